@@ -28,3 +28,11 @@ bool NotifyRunningInstance(win::HWND hwnd);
 
 // Deletes "output.log" in the program folder if it exists.
 void DeleteOutputLog();
+
+// The command-line switch of the administrator's recovery ("prjPractice --recover").
+inline const QString kRecoverSwitch = QStringLiteral("--recover");
+
+// Undoes what a run that was killed left changed (see environment/ChangeRecovery.h) and
+// writes each step into the run log of the program folder. Called by the first instance
+// before the start sequence changes anything. Returns the report's lines.
+QStringList RecoverAtStart();

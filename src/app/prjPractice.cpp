@@ -1,6 +1,8 @@
 // The program entry: one running exercise at a time (a second start hands over to
 // the running toolbar, which quits), the launch address from the command line, then
 // the toolbar (the main window) and the data module, and the message loop.
+#include <QTextStream>
+
 #include "app/AppEntry.h"
 #include "app/GuiPrompts.h"
 #include "app/TApplication.h"
@@ -26,6 +28,26 @@ int main(int argc, char** argv)
     const auto mutex = win::CreateMutex(kInstanceMutexName, true, &lastError);
     if (!mutex)
         return 0;
+
+    // The administrator's recovery of a machine that a killed run left changed: only
+    // while no exercise runs.
+    if (app.arguments().contains(kRecoverSwitch, Qt::CaseInsensitive)) {
+        QTextStream out(stdout);
+        if (lastError == win::ERROR_ALREADY_EXISTS) {
+            out << "An exercise is running; nothing was changed.\n";
+            return 1;
+        }
+        const QStringList lines = RecoverAtStart();
+        for (const QString& line : lines)
+            out << line << '\n';
+        out << (lines.isEmpty() ? "Nothing to restore.\n" : "") << Qt::flush;
+        return lines.filter(QStringLiteral("ERROR")).isEmpty() ? 0 : 1;
+    }
+
+    // A run that ended without its clean-up (killed, crashed, power lost) is undone
+    // before anything of this run is changed.
+    if (lastError != win::ERROR_ALREADY_EXISTS)
+        RecoverAtStart();
 
     // 2. Another instance runs: hand over to its toolbar.
     if (lastError == win::ERROR_ALREADY_EXISTS) {

@@ -18,6 +18,8 @@
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/StuDirManage.h"
 #include "scoring/TStuDirManage.h"
 #include "environment/unDMDB.h"
@@ -277,6 +279,7 @@ void TfrmTool::FormClose()
     if (!dir.isEmpty())
         win::SetFileAttributes(dir, win::FILE_ATTRIBUTE_NORMAL);
     if (dir.isEmpty() || !pathutil::DirectoryExists(dir)) {
+        journal::Close(changekind::RunDownloadFolder, dir);
         FormDestroy();
         return;
     }
@@ -288,6 +291,7 @@ void TfrmTool::FormClose()
         ShowPrompt(QStringLiteral("移除") + dir + QStringLiteral("失败,请手动删除"), 1, kPromptTitle);
         return;
     }
+    journal::Close(changekind::RunDownloadFolder, dir);
     FormDestroy();
 }
 

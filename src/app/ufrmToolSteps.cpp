@@ -9,6 +9,8 @@
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/Config.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
@@ -58,7 +60,7 @@ bool startAbandoned()
     if (DM && DM->ExitCleanUpRan()) {
         DM->ExitCleanUp();
         if (!DM->RunDownloadDir.isEmpty())
-            DeleteDirTree(DM->RunDownloadDir, true, false);
+            UndoChange(changekind::RunDownloadFolder, DM->RunDownloadDir);
     }
     return true;
 }
@@ -143,6 +145,7 @@ bool TfrmTool::StartExercise()
     const QString practice = QStringLiteral("%1%2\\%3").arg(root, examineeNo, examineeNo);
     const QString question =
         QStringLiteral("%1%2\\%3\\%4").arg(root, examineeNo, examineeNo).arg(paper.questionid);
+    journal::Record(changekind::ExamineeFolder, QStringLiteral("%1%2\\").arg(root, examineeNo));
     if (DM) {
         DM->ExamineeDir = QStringLiteral("%1%2\\").arg(root, examineeNo);
         DM->PracticeDir = practice + QLatin1Char('\\');

@@ -90,7 +90,7 @@ void OpenSepcialOp(int type, const QString& programPath, const QString& operatio
         break;
     }
     if (!program.isEmpty() && DM)
-        DM->ProgramToClose = program;
+        DM->ProgramToClose = JournalProgram(program);
 
     if (DM) {
         switch (type) {

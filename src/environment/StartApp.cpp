@@ -2,6 +2,9 @@
 // and closing programs again.
 #include "environment/StartApp.h"
 
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -114,7 +117,7 @@ TStartApp::TStartApp(const QString& path) : m_path(path)
     // The name of the program to close is known before the thread runs, so a clean-up
     // that follows at once never misses it.
     if (DM)
-        DM->ProgramToClose = pathutil::ExtractFileName(path.trimmed());
+        DM->ProgramToClose = JournalProgram(pathutil::ExtractFileName(path.trimmed()));
     {
         QMutexLocker g(&g_threadsLock);
         g_threads.insert(this);
@@ -256,7 +259,7 @@ void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion
     Q_UNUSED(programPath);
 
     if (DM)
-        DM->RecorderToClose = console;
+        DM->RecorderToClose = JournalProgram(console);
     if (!pathutil::DirectoryExists(folder))
         pathutil::ForceDirectories(folder);
 
@@ -610,11 +613,18 @@ void CloseOfficeApps()
     }
 }
 
+QString JournalProgram(const QString& image)
+{
+    if (!image.trimmed().isEmpty())
+        journal::Record(changekind::Program, image);
+    return image;
+}
+
 void CloseOperationSoftware()
 {
     if (!DM)
         return;
-    KillUntilGone(DM->RecorderToClose);
+    UndoChange(changekind::Program, DM->RecorderToClose);
     if (!(DM->ProgramToClose.toUpper() == QStringLiteral("IEXPLORE.EXE") && !DM->IEEnvironment))
-        KillUntilGone(DM->ProgramToClose);
+        UndoChange(changekind::Program, DM->ProgramToClose);
 }

@@ -63,6 +63,9 @@ bool KillTask(const QString& exeName);
 int KillTask2(const QString& exeName);
 bool KillUntilGone(const QString& exeName);
 void CloseOfficeApps();
+// Records in the change journal that a program of that image name is started (so that
+// a killed run's program is ended at the next start) and returns the name.
+QString JournalProgram(const QString& image);
 void CloseOperationSoftware();
 // ShellExecute result (above 32 on success), -1 on an exception. Only http and https
 // addresses are opened; anything else gives 2 (file not found) and opens nothing.

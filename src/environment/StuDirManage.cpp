@@ -9,6 +9,8 @@
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/StartApp.h"
 #include "environment/unDMDB.h"
 #include "platform/Ansi.h"
@@ -82,6 +84,7 @@ bool SubstCreate(QChar letter, const QString& path)
         return false;
     }
     const QString p = path.endsWith(QLatin1Char('\\')) ? path.left(path.size() - 1) : path;
+    journal::Record(changekind::VirtualDrive, QString(letter));
     const QString outFile = p + QStringLiteral("\\subst.txt");
     if (pathutil::FileExists(outFile))
         win::DeleteFile(outFile, true);
@@ -361,19 +364,26 @@ bool DeleteDirTree(const QString& dir, bool removeRoot, bool keepFiles)
     return win::DeleteTree(pathutil::ExcludeTrailingBackslash(dir), removeRoot, keepFiles);
 }
 
+bool DeleteRunFiles()
+{
+    const QString subjects = programDir() + QStringLiteral("subjects\\");
+    if (!DeleteDirTree(subjects, false, false)) {
+        Log(QStringLiteral("DelTemp: Delete Path ERROR: ") + subjects);
+        return false;
+    }
+    const QString ie = programDir() + QStringLiteral("img2\\operation\\IE");
+    if (!DeleteDirTree(ie, true, false)) {
+        Log(QStringLiteral("DelTemp: Delete Path ERROR: ") + ie);
+        return false;
+    }
+    return true;
+}
+
 bool DelTemp()
 {
     try {
-        const QString subjects = programDir() + QStringLiteral("subjects\\");
-        if (!DeleteDirTree(subjects, false, false)) {
-            Log(QStringLiteral("DelTemp: Delete Path ERROR: ") + subjects);
+        if (!UndoChange(changekind::RunFiles, QString()))
             return false;
-        }
-        const QString ie = programDir() + QStringLiteral("img2\\operation\\IE");
-        if (!DeleteDirTree(ie, true, false)) {
-            Log(QStringLiteral("DelTemp: Delete Path ERROR: ") + ie);
-            return false;
-        }
         const QString root = DM ? DM->StuExamDataRoot : QStringLiteral("D:\\");
         const QString favorites = pathutil::IncludeTrailingBackslash(root) + QStringLiteral("Favorites\\");
         if (!DeleteDirTree(favorites, false, false)) {

@@ -18,4 +18,7 @@ bool CopyDirFlat(const QString& source, const QString& target);
 bool DoCopyFileByExt(const QString& sourceDir, const QString& targetDir, const QString& pattern);
 bool ShellCopyFolder(const QString& source, const QString& target);
 bool DeleteDirTree(const QString& dir, bool removeRoot, bool keepFiles);
+// Empties the program's subjects folder and removes its browser picture folder: the
+// files a run puts into the program folder.
+bool DeleteRunFiles();
 bool DelTemp();

@@ -17,6 +17,7 @@
 #include "common/RtfReader.h"
 #include "common/Prompts.h"
 #include "environment/BrowserState.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
 #include "platform/Ansi.h"
@@ -149,15 +150,15 @@ void TDM::ExitCleanUp()
         }
     };
     step([this] {
-        if (!ExamineeDir.isEmpty() && pathutil::DirectoryExists(ExamineeDir))
-            DeleteDirTree(ExamineeDir, false, false);
+        if (!ExamineeDir.isEmpty())
+            UndoChange(changekind::ExamineeFolder, ExamineeDir);
     });
     step([] { KillTask(QStringLiteral("zSvr.exe")); });
     step([] { KillTask(QStringLiteral("EmailServer.exe")); });
     step([] { win::KillProcessByName(QStringLiteral("zlib.exe")); });
     step([] { win::KillProcessByName(QStringLiteral("unzlib.exe")); });
     step([] { win::KillProcessByName(QStringLiteral("AspServer.exe")); });
-    step([] { RemoveVirtualDrive(strCurDisk); });
+    step([] { UndoChange(changekind::VirtualDrive, strCurDisk.trimmed()); });
     step([] { CloseOperationSoftware(); });
     step([] { KelTamry_IE_Restore(); });
     step([] { DelTemp(); });

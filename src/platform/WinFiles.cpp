@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "platform/PlatformInternal.h"
 #include "platform/WinPaths.h"
@@ -286,6 +292,75 @@ bool IsLink(const QString& path)
 {
     const QString host = hostOf(path);
     return !host.isEmpty() && hostIsLink(host);
+}
+
+bool AppendFileDurably(const QString& path, const QByteArray& data)
+{
+    const QString host = hostOf(path);
+    if (host.isEmpty() || hostIsLink(host))
+        return false;
+    QDir().mkpath(QFileInfo(host).absolutePath());
+    const int fd = ::open(QFile::encodeName(host).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                          0644);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    bool ok = true;
+    while (ok && done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n > 0)
+            done += n;
+        else
+            ok = n < 0 && errno == EINTR;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool WithFileLock(const QString& lockFile, const std::function<void()>& fn)
+{
+    const QString host = hostOf(lockFile);
+    if (host.isEmpty() || hostIsLink(host))
+        return false;
+    QDir().mkpath(QFileInfo(host).absolutePath());
+    const int fd = ::open(QFile::encodeName(host).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return false;
+    int r;
+    while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) { }
+    if (r != 0) {
+        ::close(fd);
+        return false;
+    }
+    try {
+        fn();
+    } catch (...) {
+        ::close(fd); // closing releases the lock
+        throw;
+    }
+    ::close(fd);
+    return true;
+}
+
+int RemoveAtomicWriteLeftovers(const QString& targetFile)
+{
+    const QString host = hostOf(targetFile);
+    if (host.isEmpty())
+        return 0;
+    const QFileInfo target(host);
+    static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QDir folder = target.absoluteDir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.startsWith(target.fileName()) || !tail.match(name.mid(target.fileName().size())).hasMatch())
+            continue;
+        const QString leftover = folder.filePath(name);
+        if (!hostIsLink(leftover) && QFile::remove(leftover))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace win

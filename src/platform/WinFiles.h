@@ -9,6 +9,7 @@
 //    it, so that a reader sees the old or the new file, never half of one.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace win {
 
@@ -58,5 +59,20 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data);
 
 // True for a symbolic link (to anything, also a dangling one).
 bool IsLink(const QString& path);
+
+// Appends data to a file (created, with its folder, when missing) and waits until it is on the disk, so
+// that what was appended survives a kill or a power loss that follows. Not through a
+// link.
+bool AppendFileDurably(const QString& path, const QByteArray& data);
+
+// Removes the files that a write beside the target leaves when the writer is killed in
+// between: the target's name followed by a dot and six letters or digits, in the
+// target's folder. Returns how many were removed.
+int RemoveAtomicWriteLeftovers(const QString& targetFile);
+
+// Runs fn while this process holds the exclusive lock of lockFile (created when
+// missing); processes that lock the same file take turns. False (and fn not run) when
+// the lock file cannot be opened.
+bool WithFileLock(const QString& lockFile, const std::function<void()>& fn);
 
 } // namespace win

@@ -359,6 +359,10 @@ bool TerminateProcess(qint64 pid, unsigned exitCode)
     return ::kill(pid_t(pid), SIGKILL) == 0;
 }
 
+qint64 GetCurrentProcessId() { return qint64(::getpid()); }
+
+quint64 GetProcessStartMark(qint64 pid) { return detail::ProcessStartTime(pid); }
+
 bool IsProcessAlive(qint64 pid)
 {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())

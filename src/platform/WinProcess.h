@@ -21,6 +21,11 @@ int KillProcessByName(const QString& exeName);
 bool TerminateProcess(qint64 pid, unsigned exitCode = 0);
 bool IsProcessAlive(qint64 pid);
 
+// The calling process, and a mark of when a process started (0 when unknown): with the
+// pid it tells one process apart from a later one that got the same pid.
+qint64 GetCurrentProcessId();
+quint64 GetProcessStartMark(qint64 pid);
+
 // Splits a Windows command line (quoted program path, then arguments with the
 // Windows quoting rules).
 QStringList SplitCommandLine(const QString& commandLine);

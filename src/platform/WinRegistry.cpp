@@ -18,6 +18,7 @@
 // replace it with a rename, so readers (which do not lock) always see a whole file.
 // Readers re-read the file whenever its identity or time stamp changed.
 #include "platform/WinRegistry.h"
+#include "platform/WinFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -507,6 +508,14 @@ QStringList RegSubKeys(Hive hive, const QString& key)
             names << sub.name;
         return names;
     });
+}
+
+int RemoveHiveWriteLeftovers()
+{
+    int removed = 0;
+    for (Hive h : {Hive::HKCU, Hive::HKLM, Hive::HKCR})
+        removed += RemoveAtomicWriteLeftovers(fromHost(hivePath(h)));
+    return removed;
 }
 
 } // namespace win

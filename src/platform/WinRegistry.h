@@ -31,4 +31,8 @@ bool RegWriteInteger(Hive hive, const QString& key, const QString& name, qint64 
 QStringList RegValueNames(Hive hive, const QString& key);
 QStringList RegSubKeys(Hive hive, const QString& key);
 
+// Removes what a save of a hive left beside it when the writer was killed in between;
+// returns how many files went.
+int RemoveHiveWriteLeftovers();
+
 } // namespace win

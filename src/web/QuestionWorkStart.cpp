@@ -135,7 +135,7 @@ QString programOfType(int b, const QString& work, int questionId)
 {
     QString programPath = GetOpPathByOpId(b).trimmed();
     if (DM)
-        DM->ProgramToClose = pathutil::ExtractFileName(programPath);
+        DM->ProgramToClose = JournalProgram(pathutil::ExtractFileName(programPath));
     if (OperationStartMode(b) == TStartMode::MailServer) {
         win::KillProcessByName(QStringLiteral("AspServer.exe"));
         programPath = work + QString::number(questionId) + QStringLiteral("\\") + programPath;

@@ -13,6 +13,8 @@
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
 #include "environment/unDMDB.h"
@@ -165,6 +167,9 @@ TwebServer::TwebServer() : WebTamry(std::make_unique<TWebTamry>())
                       .arg(temp, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
     if (DM)
         DM->RunDownloadDir = DownloadDir;
+    // The run's download folder and the files it puts into the program folder.
+    journal::Record(changekind::RunDownloadFolder, DownloadDir);
+    journal::Record(changekind::RunFiles, QString());
     // Emptying the Recent documents folder belongs here once that support exists.
     RunLog(QStringLiteral("TwebServer.create Out"));
 }

@@ -18,6 +18,7 @@
 #include "environment/StartApp.h"
 #include "environment/unDMDB.h"
 #include "platform/WinPaths.h"
+#include "platform/WinProcess.h"
 #include "question/TQuestion.h"
 #include "web/webServer.h"
 
@@ -94,6 +95,8 @@ void RecordRunningAndAct(TfrmTool* tool)
         QTimer::singleShot(0, tool, [tool] { tool->btnSubmitClick(); });
     else if (action == QLatin1String("exit"))
         QTimer::singleShot(0, tool, [tool] { tool->btnExitClick(); });
+    else if (action == QLatin1String("kill")) // as a power loss: no clean-up at all
+        win::TerminateProcess(win::GetCurrentProcessId(), 9);
 }
 
 // ---------------------------------------------------------------------------
@@ -120,6 +123,8 @@ ClientChild::ClientChild(const QStringList& args, const char* appName,
     // The checker answers at once here; a stuck one must not hold the run for minutes.
     LaunchLimits().checkEnvPolls = 100;
 
+    // As the program entry of a first instance: what a killed run left is undone first.
+    RecoverAtStart();
     LaunchData = ExtractLaunchData(args.mid(1));
     TApplication::SetTitle(kApplicationTitle);
 

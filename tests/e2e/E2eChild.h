@@ -10,7 +10,8 @@
 //   timeout.txt   written when the run did not end in time (exit code 3)
 // Environment of the child:
 //   E2E_ANSWERS   answers of the prompts in order ("1,0,1"; then "yes")
-//   E2E_ACTION    what the student does once the exercise runs: submit | exit | (nothing)
+//   E2E_ACTION    what the student does once the exercise runs: submit | exit | kill (the
+//                 process ends at once, as by a power loss) | (nothing)
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,105 @@
+#include "environment/ChangeRecovery.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "common/PathUtils.h"
+#include "environment/ChangeJournal.h"
+#include "environment/StartApp.h"
+#include "environment/StuDirManage.h"
+#include "platform/WinFiles.h"
+#include "platform/WinPaths.h"
+#include "platform/WinProcess.h"
+#include "platform/WinRegistry.h"
+
+namespace {
+
+struct TChangeKind {
+    const QString& name;
+    std::function<bool(const QString& data)> undo;
+};
+
+bool undoVirtualDrive(const QString& letter)
+{
+    const QString l = letter.trimmed();
+    if (l.size() != 1)
+        return true;
+    if (!win::QueryDrive(l.at(0)).isEmpty())
+        RemoveVirtualDrive(l);
+    return win::QueryDrive(l.at(0)).isEmpty();
+}
+
+bool undoProgram(const QString& image)
+{
+    if (image.trimmed().isEmpty())
+        return true;
+    KillUntilGone(image);
+    return !win::IsProcessRunning(image);
+}
+
+// One row per kind of change: the only place that knows how each is undone.
+const QList<TChangeKind>& kinds()
+{
+    static const QList<TChangeKind> table{
+        {changekind::RunDownloadFolder, [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, true, false); }},
+        {changekind::RunFiles, [](const QString&) { return DeleteRunFiles(); }},
+        {changekind::ExamineeFolder, [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, false, false); }},
+        {changekind::VirtualDrive, undoVirtualDrive},
+        {changekind::Program, undoProgram},
+    };
+    return table;
+}
+
+const TChangeKind* findKind(const QString& name)
+{
+    for (const TChangeKind& k : kinds())
+        if (k.name == name)
+            return &k;
+    return nullptr;
+}
+
+bool runUndo(const TChangeKind& k, const QString& data)
+{
+    try {
+        return k.undo(data);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool UndoChange(const QString& kind, const QString& data)
+{
+    const TChangeKind* k = findKind(kind);
+    if (!k || !runUndo(*k, data))
+        return false;
+    journal::Close(kind, data);
+    return true;
+}
+
+TRecoveryReport RecoverStrandedChanges()
+{
+    TRecoveryReport report;
+    QList<TChangeEntry> open = journal::OpenEntries();
+    open.removeIf([](const TChangeEntry& e) { return journal::OwnerAlive(e); });
+    std::reverse(open.begin(), open.end());
+    for (const TChangeEntry& e : open) {
+        const QString what = e.kind + QStringLiteral(" ") + e.data;
+        const TChangeKind* k = findKind(e.kind);
+        if (k && runUndo(*k, e.data)) {
+            journal::CloseEntry(e.id);
+            ++report.undone;
+            report.lines << QStringLiteral("Recovery: restored ") + what;
+        } else {
+            ++report.kept;
+            report.lines << QStringLiteral("Recovery ERROR: could not restore ") + what
+                    + QStringLiteral(" (kept for the next start)");
+        }
+    }
+    const int leftovers = win::RemoveHiveWriteLeftovers()
+        + win::RemoveAtomicWriteLeftovers(win::ProgramDir() + QStringLiteral("Config.ini"));
+    if (leftovers > 0)
+        report.lines << QStringLiteral("Recovery: removed %1 unfinished file write(s)").arg(leftovers);
+    return report;
+}

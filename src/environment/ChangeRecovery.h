@@ -1,0 +1,30 @@
+#pragma once
+// The kinds of change an exercise makes, each with the one routine that undoes it. The
+// exit clean-up calls these routines for its own run (UndoChange); the recovery at the
+// next start calls the same routines for the open entries of a run that was killed.
+#include <QString>
+#include <QStringList>
+
+namespace changekind {
+inline const QString RunDownloadFolder = QStringLiteral("run-download-folder"); // data: the folder
+inline const QString RunFiles = QStringLiteral("run-files");                     // the program's subjects files
+inline const QString ExamineeFolder = QStringLiteral("examinee-folder");         // data: the folder
+inline const QString VirtualDrive = QStringLiteral("virtual-drive");             // data: the letter
+inline const QString Program = QStringLiteral("program");                        // data: its image name
+} // namespace changekind
+
+// Undoes one change through the routine of its kind; on success the matching open
+// entries of this process are closed. False when the kind is unknown or the undo failed
+// (the entry stays open for the next start).
+bool UndoChange(const QString& kind, const QString& data);
+
+// Undoes, newest first, the open entries of runs that no longer run (the single-instance
+// mutex is held by the caller, so no other exercise is under way), closes each that was
+// undone and keeps the others open. Also removes what a killed writer left beside the
+// registry hives and Config.ini. Each step is a line of the report.
+struct TRecoveryReport {
+    int undone = 0;
+    int kept = 0;
+    QStringList lines;
+};
+TRecoveryReport RecoverStrandedChanges();

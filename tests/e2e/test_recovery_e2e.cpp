@@ -1,0 +1,162 @@
+// A client killed at any moment of an exercise (as by SIGKILL or a power loss) leaves
+// the machine changed; the next start puts it back from the change journal: the
+// registry hives, the drive links and the folders of the prefix as before the first
+// start, nothing of the run in the examinee folders or the run download folder, and no
+// program of the run still running.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "E2eSupport.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
+#include "platform/WinPaths.h"
+#include "platform/WinRegistry.h"
+#include "platform/WinShell.h"
+#include "support/TestEnv.h"
+
+using namespace pravik::test;
+
+namespace {
+
+class KillRecovery : public E2eTest {
+protected:
+    KillRecovery() : E2eTest(QStringLiteral("word")) { }
+
+    void SetUp() override
+    {
+        E2eTest::SetUp();
+        const QString word = fakeProgram(dir + QStringLiteral("/bin/WINWORD.EXE"), QStringLiteral("word"));
+        ASSERT_FALSE(word.isEmpty());
+        ASSERT_TRUE(win::RegWriteString(win::Hive::HKCR, QStringLiteral("wordhtmlfile\\shell\\open\\command"),
+                                        QString(), QLatin1Char('"') + word + QStringLiteral("\" \"%1\"")));
+        ASSERT_TRUE(win::RegWriteString(
+            win::Hive::HKLM, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WINWORD.EXE"),
+            QString(), word));
+        startSite();
+    }
+
+    ClientRun runClient(const QMap<QString, QString>& env)
+    {
+        return runChild(QStringLiteral("exercise"), 30000, launch(QStringLiteral("word")), env);
+    }
+
+    // What the client changes on the machine and must give back, as a map of path ->
+    // bytes (a link: its target): the registry hives, the drive links, the favourites.
+    static QMap<QString, QByteArray> snapshot()
+    {
+        QMap<QString, QByteArray> m;
+        const QString prefix = TestEnv::prefixDir();
+        const QStringList folders{prefix + QStringLiteral("/registry"), prefix + QStringLiteral("/dosdevices"),
+                                  win::toHost(win::GetSpecialFolder(win::CSIDL_FAVORITES))};
+        for (const QString& folder : folders) {
+            QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QFileInfo fi = it.fileInfo();
+                if (path.endsWith(QStringLiteral(".lock")))
+                    continue;
+                if (fi.isSymLink())
+                    m.insert(path, "-> " + fi.symLinkTarget().toUtf8());
+                else if (fi.isDir())
+                    m.insert(path, "<dir>");
+                else {
+                    QFile f(path);
+                    m.insert(path, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+                }
+            }
+        }
+        return m;
+    }
+
+    static QString differences(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+    {
+        QStringList d;
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!after.contains(it.key()))
+                d << QStringLiteral("gone: ") + it.key();
+            else if (after.value(it.key()) != it.value())
+                d << QStringLiteral("changed: ") + it.key();
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (!before.contains(it.key()))
+                d << QStringLiteral("new: ") + it.key();
+        return d.join('\n');
+    }
+
+    // Nothing of a run in the examinee folders, the run download folders or the
+    // program's subjects folder, and the fake Word ended.
+    void expectNothingOfTheRunLeft()
+    {
+        const QDir root(win::toHost(QStringLiteral("D:\\StuExamData")));
+        for (const QString& n : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (n != QStringLiteral("Favorites")) {
+                EXPECT_TRUE(QDir(root.filePath(n)).isEmpty()) << n.toStdString();
+            }
+        }
+        const QString temp = win::toHost(win::GetTempPath() + QStringLiteral("DODADA"));
+        EXPECT_TRUE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(QDir(TestEnv::programDir() + QStringLiteral("/subjects"))
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        EXPECT_FALSE(ProcessAlive(pidOf(QStringLiteral("word"))));
+    }
+};
+
+// Killed before each recorded change of the start (so every change before it was made),
+// and once while the exercise runs; then the administrator's recovery (the same routine
+// as at a start) restores the prefix.
+TEST_F(KillRecovery, EveryKillPointIsUndoneByTheNextStart)
+{
+    const QMap<QString, QByteArray> before = snapshot();
+    int points = 0;
+    for (int at = 1; at <= 12; ++at) {
+        SCOPED_TRACE(QStringLiteral("killed before change %1").arg(at).toStdString());
+        const ClientRun r = runClient({{QStringLiteral("PRAVIK_FAULT_KILL_AT_CHANGE"), QString::number(at)},
+                                       {QStringLiteral("E2E_ACTION"), QStringLiteral("kill")}});
+        ASSERT_TRUE(r.crashed) << r.describe().toStdString();
+        const bool duringTheExercise = !r.running.isEmpty();
+        const TRecoveryReport report = RecoverStrandedChanges();
+        EXPECT_EQ(report.kept, 0) << report.lines.join('\n').toStdString();
+        EXPECT_TRUE(journal::OpenEntries().isEmpty());
+        EXPECT_EQ(differences(before, snapshot()), QString()) << report.lines.join('\n').toStdString();
+        expectNothingOfTheRunLeft();
+        ++points;
+        if (duringTheExercise)
+            break; // every change of the start was made: the kill came from the student's side
+    }
+    EXPECT_GE(points, 5) << "the start records fewer changes than it makes";
+}
+
+// The ordinary next start does the recovery itself before its own run, and that run's
+// Exit leaves an empty journal.
+TEST_F(KillRecovery, ANewStartAfterAKillRestoresThenRunsNormally)
+{
+    const QMap<QString, QByteArray> before = snapshot();
+    const ClientRun killed = runClient({{QStringLiteral("E2E_ACTION"), QStringLiteral("kill")}});
+    ASSERT_TRUE(killed.crashed) << killed.describe().toStdString();
+    ASSERT_FALSE(journal::OpenEntries().isEmpty());
+
+    const ClientRun next = runClient({{QStringLiteral("E2E_ACTION"), QStringLiteral("exit")}});
+    ASSERT_FALSE(next.running.isEmpty()) << next.describe().toStdString();
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_TRUE(journal::OpenEntries().isEmpty());
+    EXPECT_EQ(differences(before, snapshot()), QString());
+    const QString log = ReadText(TestEnv::programDir() + QStringLiteral("/zovovozuz.log"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Recovery: restored virtual-drive Y"))) << log.toStdString();
+}
+
+// A Submit leaves an empty journal.
+TEST_F(KillRecovery, SubmitLeavesAnEmptyJournal)
+{
+    const ClientRun r = runClient({{QStringLiteral("E2E_ACTION"), QStringLiteral("submit")}});
+    ASSERT_FALSE(r.running.isEmpty()) << r.describe().toStdString();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(journal::OpenEntries().isEmpty());
+    EXPECT_EQ(QFileInfo(win::toHost(journal::JournalFile())).size(), 0);
+}
+
+} // namespace
