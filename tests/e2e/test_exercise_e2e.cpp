@@ -20,6 +20,7 @@
 
 #include "E2eSupport.h"
 #include "common/IniFile.h"
+#include "environment/ChangeJournal.h"
 #include "app/ufrmTool.h"
 #include "platform/Ansi.h"
 #include "platform/WinMessages.h"
@@ -495,6 +496,41 @@ TEST_F(RealClient, RunsTheFolderQuestionAndCleansUpOnHandOver)
     ASSERT_TRUE(root.exists());
     for (const QString& n : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         EXPECT_TRUE(QDir(root.filePath(n)).isEmpty()) << n.toStdString();
+    // Everything the run changed was undone: nothing for a next start to recover.
+    EXPECT_TRUE(journal::OpenEntries().isEmpty());
+}
+
+// The administrator's recovery: what a killed run left is undone and printed; a second
+// call finds nothing.
+TEST_F(RealClient, RecoverSwitchRestoresAndPrintsWhatAKilledRunLeft)
+{
+    const QString program = TestEnv::buildBinDir() + QStringLiteral("/prjPractice");
+    ASSERT_TRUE(QFile::exists(program));
+    const QString examinee = QStringLiteral("D:\\StuExamData\\20261213010101\\");
+    QDir().mkpath(win::toHost(examinee + QStringLiteral("20261213010101\\6001")));
+    QProcess killed;
+    killed.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(killed.waitForStarted());
+    const qint64 pid = killed.processId();
+    killed.waitForFinished();
+    const QByteArray payload = "open\tx\t" + QByteArray::number(pid) + "\t1\texaminee-folder\t"
+        + examinee.toUtf8().toBase64();
+    QDir().mkpath(QFileInfo(win::toHost(journal::JournalFile())).absolutePath());
+    QFile j(win::toHost(journal::JournalFile()));
+    ASSERT_TRUE(j.open(QIODevice::Append));
+    j.write(journal::EncodeLine(payload) + '\n');
+    j.close();
+
+    auto recover = [&] {
+        QProcess p;
+        p.start(program, {QStringLiteral("--recover")});
+        EXPECT_TRUE(p.waitForFinished(15000));
+        EXPECT_EQ(p.exitCode(), 0);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    EXPECT_EQ(recover(), QStringLiteral("Recovery: restored examinee-folder ") + examinee + QLatin1Char('\n'));
+    EXPECT_TRUE(QDir(win::toHost(examinee)).isEmpty());
+    EXPECT_EQ(recover(), QStringLiteral("Nothing to restore.\n"));
 }
 
 // Every exit after the start (hand-in, Exit, a further start, a fatal failure) ends
