@@ -13,11 +13,11 @@
 #include <QString>
 
 struct TChangeEntry {
-    QString id;              // unique across runs
-    qint64 pid = 0;          // the process that made the change
+    QString id; // unique across runs
+    qint64 pid = 0; // the process that made the change
     quint64 processStart = 0; // and its start mark (tells it apart from a reused pid)
-    QString kind;            // a kind of ChangeRecovery.h
-    QString data;            // what the undo needs (a folder, a drive letter, ...)
+    QString kind; // a kind of ChangeRecovery.h
+    QString data; // what the undo needs (a folder, a drive letter, ...)
 };
 
 namespace journal {

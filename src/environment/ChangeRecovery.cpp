@@ -41,9 +41,11 @@ bool undoProgram(const QString& image)
 const QList<TChangeKind>& kinds()
 {
     static const QList<TChangeKind> table{
-        {changekind::RunDownloadFolder, [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, true, false); }},
+        {changekind::RunDownloadFolder,
+         [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, true, false); }},
         {changekind::RunFiles, [](const QString&) { return DeleteRunFiles(); }},
-        {changekind::ExamineeFolder, [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, false, false); }},
+        {changekind::ExamineeFolder,
+         [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, false, false); }},
         {changekind::VirtualDrive, undoVirtualDrive},
         {changekind::Program, undoProgram},
     };

@@ -7,10 +7,10 @@
 
 namespace changekind {
 inline const QString RunDownloadFolder = QStringLiteral("run-download-folder"); // data: the folder
-inline const QString RunFiles = QStringLiteral("run-files");                     // the program's subjects files
-inline const QString ExamineeFolder = QStringLiteral("examinee-folder");         // data: the folder
-inline const QString VirtualDrive = QStringLiteral("virtual-drive");             // data: the letter
-inline const QString Program = QStringLiteral("program");                        // data: its image name
+inline const QString RunFiles = QStringLiteral("run-files"); // the program's subjects files
+inline const QString ExamineeFolder = QStringLiteral("examinee-folder"); // data: the folder
+inline const QString VirtualDrive = QStringLiteral("virtual-drive"); // data: the letter
+inline const QString Program = QStringLiteral("program"); // data: its image name
 } // namespace changekind
 
 // Undoes one change through the routine of its kind; on success the matching open

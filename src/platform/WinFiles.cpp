@@ -300,8 +300,8 @@ bool AppendFileDurably(const QString& path, const QByteArray& data)
     if (host.isEmpty() || hostIsLink(host))
         return false;
     QDir().mkpath(QFileInfo(host).absolutePath());
-    const int fd = ::open(QFile::encodeName(host).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                          0644);
+    const int fd = ::open(QFile::encodeName(host).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return false;
     qsizetype done = 0;
@@ -324,7 +324,8 @@ bool WithFileLock(const QString& lockFile, const std::function<void()>& fn)
     if (host.isEmpty() || hostIsLink(host))
         return false;
     QDir().mkpath(QFileInfo(host).absolutePath());
-    const int fd = ::open(QFile::encodeName(host).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::open(QFile::encodeName(host).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                          0644);
     if (fd < 0)
         return false;
     int r;

@@ -528,7 +528,8 @@ TEST_F(RealClient, RecoverSwitchRestoresAndPrintsWhatAKilledRunLeft)
         EXPECT_EQ(p.exitCode(), 0);
         return QString::fromUtf8(p.readAllStandardOutput());
     };
-    EXPECT_EQ(recover(), QStringLiteral("Recovery: restored examinee-folder ") + examinee + QLatin1Char('\n'));
+    EXPECT_EQ(recover(),
+              QStringLiteral("Recovery: restored examinee-folder ") + examinee + QLatin1Char('\n'));
     EXPECT_TRUE(QDir(win::toHost(examinee)).isEmpty());
     EXPECT_EQ(recover(), QStringLiteral("Nothing to restore.\n"));
 }

@@ -34,8 +34,9 @@ protected:
         ASSERT_TRUE(win::RegWriteString(win::Hive::HKCR, QStringLiteral("wordhtmlfile\\shell\\open\\command"),
                                         QString(), QLatin1Char('"') + word + QStringLiteral("\" \"%1\"")));
         ASSERT_TRUE(win::RegWriteString(
-            win::Hive::HKLM, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WINWORD.EXE"),
-            QString(), word));
+            win::Hive::HKLM,
+            QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WINWORD.EXE"), QString(),
+            word));
         startSite();
     }
 
@@ -50,7 +51,8 @@ protected:
     {
         QMap<QString, QByteArray> m;
         const QString prefix = TestEnv::prefixDir();
-        const QStringList folders{prefix + QStringLiteral("/registry"), prefix + QStringLiteral("/dosdevices"),
+        const QStringList folders{prefix + QStringLiteral("/registry"),
+                                  prefix + QStringLiteral("/dosdevices"),
                                   win::toHost(win::GetSpecialFolder(win::CSIDL_FAVORITES))};
         for (const QString& folder : folders) {
             QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -73,7 +75,8 @@ protected:
         return m;
     }
 
-    static QString differences(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+    static QString differences(const QMap<QString, QByteArray>& before,
+                               const QMap<QString, QByteArray>& after)
     {
         QStringList d;
         for (auto it = before.begin(); it != before.end(); ++it)

@@ -35,8 +35,8 @@ qint64 deadPid()
 // Appends an open entry of another process, as that process would have written it.
 void appendEntry(const QString& id, qint64 pid, const QString& kind, const QString& data)
 {
-    const QByteArray payload = "open\t" + id.toUtf8() + '\t' + QByteArray::number(pid) + "\t1\t" + kind.toUtf8()
-        + '\t' + data.toUtf8().toBase64();
+    const QByteArray payload = "open\t" + id.toUtf8() + '\t' + QByteArray::number(pid) + "\t1\t"
+        + kind.toUtf8() + '\t' + data.toUtf8().toBase64();
     ASSERT_TRUE(win::AppendFileDurably(journal::JournalFile(), journal::EncodeLine(payload) + '\n'));
 }
 
@@ -75,11 +75,12 @@ TEST_F(Journal, TornOrDamagedLinesArePassedOver)
 {
     const qint64 dead = deadPid();
     appendEntry(QStringLiteral("a"), dead, changekind::ExamineeFolder, QStringLiteral("D:\\x\\"));
-    const QByteArray whole =
-        journal::EncodeLine("open\tb\t" + QByteArray::number(dead) + "\t1\tvirtual-drive\t" + QByteArray("Y").toBase64());
+    const QByteArray whole = journal::EncodeLine("open\tb\t" + QByteArray::number(dead)
+                                                 + "\t1\tvirtual-drive\t" + QByteArray("Y").toBase64());
     QByteArray damaged = whole;
     damaged[damaged.size() - 1] = 'Z';
-    ASSERT_TRUE(win::AppendFileDurably(journal::JournalFile(), damaged + '\n' + whole.left(whole.size() / 2)));
+    ASSERT_TRUE(
+        win::AppendFileDurably(journal::JournalFile(), damaged + '\n' + whole.left(whole.size() / 2)));
     const QList<TChangeEntry> open = journal::OpenEntries();
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0].id, QStringLiteral("a"));
