@@ -61,7 +61,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Exercise client of the Tamry IT-practice website\n The browser starts it with a KelTamry-EXERCISE:// address; it fetches the\n exercise, prepares a working area, starts the operation software or its own\n simulated Windows dialogs, and uploads the score. pravik-admin registers the\n office, image, browser and mail programs of the PC.")
+    "The browser starts it with a KelTamry-EXERCISE:// address; it fetches the\nexercise, prepares a working area, starts the operation software or its own\nsimulated Windows dialogs, and uploads the score. pravik-admin registers the\noffice, image, browser and mail programs of the PC.")
 # The shared libraries of the programs (Qt 6, libzip, libcurl), the font of the
 # Chinese texts, and what registers the addresses with the desktop and opens pages
 # and folders (xdg-utils, desktop-file-utils).
