@@ -72,8 +72,8 @@ bool mirror(const QString& from, const QString& to, const QString& relative)
     if (!QDir().mkpath(to))
         return false;
     bool ok = true;
-    const QFileInfoList entries =
-        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                           | QDir::NoDotAndDotDot);
     for (const QFileInfo& fi : entries) {
         const QString name = fi.fileName();
         const QString rel = relative.isEmpty() ? name : relative + '/' + name;

@@ -12,7 +12,7 @@ namespace win {
 inline constexpr const char* kInstallMarker = "pravik-install.ini";
 
 struct InstallLayout {
-    QString installDir;    // host folder of the installed programs
+    QString installDir; // host folder of the installed programs
     QString machinePrefix; // host folder of the machine prefix ("" when none)
     QString programFolder; // the per-user program folder, a Windows path without trailing backslash
 };

@@ -54,17 +54,19 @@ TEST(AdminRegistration, WordRoleWritesWrapperClassCommandAndAppPaths)
     const TSoftwareRole* word = FindSoftwareRole(QStringLiteral("WORD"));
     ASSERT_NE(word, nullptr);
     const QString program = fakeProgram(QStringLiteral("lowriter"));
-    ASSERT_EQ(RegisterRole(*word, {program}, QStringLiteral("3,4"), QStringLiteral("/usr/lib/pravik/pravik-admin")),
-              QString());
+    ASSERT_EQ(
+        RegisterRole(*word, {program}, QStringLiteral("3,4"), QStringLiteral("/usr/lib/pravik/pravik-admin")),
+        QString());
 
     const QString wrapper = TestEnv::prefixDir() + QStringLiteral("/programs/WINWORD.EXE");
     EXPECT_TRUE(QFileInfo(wrapper).isExecutable());
-    EXPECT_TRUE(pravik::test::ReadHostFile(wrapper).contains(
-        "exec '/usr/lib/pravik/pravik-admin' exec '" + QFile::encodeName(program) + "' \"$@\""));
+    EXPECT_TRUE(pravik::test::ReadHostFile(wrapper).contains("exec '/usr/lib/pravik/pravik-admin' exec '"
+                                                             + QFile::encodeName(program) + "' \"$@\""));
     const QString winWrapper = win::fromHost(wrapper);
     EXPECT_EQ(win::RegReadString(win::Hive::HKCR, kWordCommand, QString()),
               QLatin1Char('"') + winWrapper + QStringLiteral("\" \"%1\""));
-    EXPECT_EQ(win::RegReadString(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE"), QString()), winWrapper);
+    EXPECT_EQ(win::RegReadString(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE"), QString()),
+              winWrapper);
     EXPECT_EQ(win::RegReadString(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE"),
                                  QStringLiteral("Versions")),
               QStringLiteral("3,4"));
@@ -90,7 +92,8 @@ TEST(AdminRegistration, NonExecutableProgramIsRefused)
     TestEnv::resetPrefix();
     const QString notProgram = TestEnv::freshDir(QStringLiteral("plain")) + QStringLiteral("/notes.txt");
     pravik::test::WriteHostFile(notProgram, "text");
-    EXPECT_FALSE(RegisterRole(*FindSoftwareRole(QStringLiteral("excel")), {notProgram}, QString(), "/x").isEmpty());
+    EXPECT_FALSE(
+        RegisterRole(*FindSoftwareRole(QStringLiteral("excel")), {notProgram}, QString(), "/x").isEmpty());
     EXPECT_FALSE(win::RegKeyExists(win::Hive::HKCR, QStringLiteral("excelhtmlfile")));
 }
 
@@ -99,11 +102,13 @@ TEST(AdminRegistration, DetectionTakesTheFirstCandidateOnPath)
     const QString dir = TestEnv::freshDir(QStringLiteral("path"));
     for (const char* name : {"gnumeric", "localc"}) {
         pravik::test::WriteHostFile(dir + QLatin1Char('/') + QLatin1String(name), "#!/bin/sh\n");
-        QFile::setPermissions(dir + QLatin1Char('/') + QLatin1String(name), QFile::ReadOwner | QFile::ExeOwner);
+        QFile::setPermissions(dir + QLatin1Char('/') + QLatin1String(name),
+                              QFile::ReadOwner | QFile::ExeOwner);
     }
     const QByteArray savedPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir));
-    EXPECT_EQ(DetectProgram(*FindSoftwareRole(QStringLiteral("excel"))), QStringList{dir + QStringLiteral("/localc")});
+    EXPECT_EQ(DetectProgram(*FindSoftwareRole(QStringLiteral("excel"))),
+              QStringList{dir + QStringLiteral("/localc")});
     EXPECT_EQ(DetectProgram(*FindSoftwareRole(QStringLiteral("powerpoint"))), QStringList());
     qputenv("PATH", savedPath);
 }

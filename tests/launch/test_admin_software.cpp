@@ -55,9 +55,9 @@ protected:
     // A Linux program on the test's PATH that records its arguments and stays running.
     void linuxProgram(const QString& name, const QString& argsFile)
     {
-        writeScript(pathDir + "/" + name, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argsFile
-                                              + ".tmp'\nmv '" + argsFile + ".tmp' '" + argsFile
-                                              + "'\nexec sleep 20\n");
+        writeScript(pathDir + "/" + name,
+                    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argsFile + ".tmp'\nmv '"
+                        + argsFile + ".tmp' '" + argsFile + "'\nexec sleep 20\n");
     }
 
     QString machine, pathDir;

@@ -41,7 +41,8 @@ struct MachinePrefix {
     ~MachinePrefix() { qunsetenv("PRAVIK_MACHINE_PREFIX"); }
 };
 
-const QString kWordAppPath = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WINWORD.EXE");
+const QString kWordAppPath = QStringLiteral(
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WINWORD.EXE");
 
 } // namespace
 
@@ -58,7 +59,8 @@ TEST(InstalledProgramFolder, ProgramsAndReadOnlyFilesAreLinkedAndConfigIsCopiedO
     ASSERT_TRUE(MirrorProgramFolder(install, user));
     EXPECT_EQ(QFileInfo(user + "/prjPractice").symLinkTarget(), install + "/prjPractice");
     EXPECT_EQ(QFileInfo(user + "/checksoft.ini").symLinkTarget(), install + "/checksoft.ini");
-    EXPECT_EQ(QFileInfo(user + "/img2/operation/IE/a.gif").symLinkTarget(), install + "/img2/operation/IE/a.gif");
+    EXPECT_EQ(QFileInfo(user + "/img2/operation/IE/a.gif").symLinkTarget(),
+              install + "/img2/operation/IE/a.gif");
     EXPECT_TRUE(QFileInfo(user + "/img2").isDir() && !QFileInfo(user + "/img2").isSymLink())
         << "folders are the user's own, so the client can write into them";
     EXPECT_FALSE(QFileInfo(user + "/Config.ini").isSymLink()) << "the client writes Config.ini";
@@ -91,17 +93,21 @@ TEST(MachineRegistry, UserHiveStandsBeforeTheMachineHive)
     TestEnv::resetPrefix();
     MachinePrefix machine;
     inPrefix(machine.dir, [] {
-        ASSERT_TRUE(RegWriteString(Hive::HKLM, kWordAppPath, QString(), "Z:\\var\\lib\\pravik\\programs\\WINWORD.EXE"));
+        ASSERT_TRUE(RegWriteString(Hive::HKLM, kWordAppPath, QString(),
+                                   "Z:\\var\\lib\\pravik\\programs\\WINWORD.EXE"));
         ASSERT_TRUE(RegWriteString(Hive::HKLM, kWordAppPath, "Versions", "3,4"));
-        ASSERT_TRUE(RegWriteString(Hive::HKCR, "wordhtmlfile\\shell\\open\\command", QString(), "\"Z:\\w\" \"%1\""));
+        ASSERT_TRUE(
+            RegWriteString(Hive::HKCR, "wordhtmlfile\\shell\\open\\command", QString(), "\"Z:\\w\" \"%1\""));
         ASSERT_TRUE(RegWriteString(Hive::HKCU, "Software\\Machine", "v", "machine user"));
     });
 
     // Read through: the machine's entries when the user has none.
-    EXPECT_EQ(RegReadString(Hive::HKLM, kWordAppPath, QString()), "Z:\\var\\lib\\pravik\\programs\\WINWORD.EXE");
+    EXPECT_EQ(RegReadString(Hive::HKLM, kWordAppPath, QString()),
+              "Z:\\var\\lib\\pravik\\programs\\WINWORD.EXE");
     EXPECT_EQ(RegReadString(Hive::HKCR, "WORDHTMLFILE\\shell\\open\\command", QString()), "\"Z:\\w\" \"%1\"");
     EXPECT_EQ(RegSubKeys(Hive::HKCR, "wordhtmlfile\\shell"), QStringList{"open"});
-    EXPECT_FALSE(RegKeyExists(Hive::HKCU, "Software\\Machine")) << "the current user's hive is the user's alone";
+    EXPECT_FALSE(RegKeyExists(Hive::HKCU, "Software\\Machine"))
+        << "the current user's hive is the user's alone";
 
     // The user's own value wins; writes go to the user's hive only.
     ASSERT_TRUE(RegWriteString(Hive::HKLM, kWordAppPath, "Versions", "4"));

@@ -345,9 +345,10 @@ void handleIndex(Site& site, const httplib::Request&, httplib::Response& res)
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: practice-site [--host H] [--port N] [--questions DIR] [--record FILE] [--log FILE] [--debug] "
-                 "[--version V]\n");
+    std::fprintf(
+        stderr,
+        "usage: practice-site [--host H] [--port N] [--questions DIR] [--record FILE] [--log FILE] [--debug] "
+        "[--version V]\n");
     return 2;
 }
 
@@ -398,7 +399,8 @@ int main(int argc, char** argv)
         server.set_logger([&site](const httplib::Request& q, const httplib::Response& r) {
             QFile log(site.logFile);
             if (log.open(QIODevice::Append))
-                log.write(QByteArray::fromStdString(q.method + ' ' + q.path + ' ' + std::to_string(r.status) + '\n'));
+                log.write(QByteArray::fromStdString(q.method + ' ' + q.path + ' ' + std::to_string(r.status)
+                                                    + '\n'));
         });
     }
 

@@ -29,20 +29,40 @@ const QList<TSoftwareRole>& SoftwareRoles()
     static const QList<TSoftwareRole> roles = {
         {"word", "Word (6, 35)", "WINWORD.EXE", {"wordhtmlfile"}, {"WINWORD.EXE"}, {"lowriter", "abiword"}},
         {"excel", "Excel (7, 36)", "EXCEL.EXE", {"excelhtmlfile"}, {"EXCEL.EXE"}, {"localc", "gnumeric"}},
-        {"powerpoint", "PowerPoint (8, 37)", "POWERPNT.EXE", {"powerpointhtmlfile"}, {"POWERPNT.EXE"},
+        {"powerpoint",
+         "PowerPoint (8, 37)",
+         "POWERPNT.EXE",
+         {"powerpointhtmlfile"},
+         {"POWERPNT.EXE"},
          {"loimpress"}},
         {"access", "Access (9, 33)", "MSACCESS.EXE", {"Accesshtmlfile"}, {"MSACCESS.EXE"}, {"lobase"}},
-        {"frontpage", "FrontPage (16)", "FRONTPG.EXE", {"fphtmlfile"}, {"FRONTPG.EXE"},
+        {"frontpage",
+         "FrontPage (16)",
+         "FRONTPG.EXE",
+         {"fphtmlfile"},
+         {"FRONTPG.EXE"},
          {"libreoffice --web", "bluegriffon"}},
-        {"browser", "Browser (10)", "IEXPLORE.EXE", {}, {"IEXPLORE.EXE"},
+        {"browser",
+         "Browser (10)",
+         "IEXPLORE.EXE",
+         {},
+         {"IEXPLORE.EXE"},
          {"firefox-esr", "firefox", "chromium", "epiphany-browser", "konqueror"}},
         {"mail", "Mail (12)", "msimn.exe", {}, {"msimn.exe", "OUTLOOK.EXE"}, {"thunderbird", "evolution"}},
         {"paint", "Paint (27)", "mspaint.exe", {}, {"mspaint.exe"}, {"pinta", "kolourpaint", "gimp"}},
         {"wordpad", "WordPad (29)", "wordpad.exe", {}, {"wordpad.exe"}, {"abiword", "lowriter"}},
         {"photoshop", "Photoshop (14)", "Photoshop.exe", {"Photoshop.Image.8"}, {"Photoshop.exe"}, {"gimp"}},
-        {"imageviewer", "ACDSee (31, 34)", "FotoCanvas3.exe", {}, {"FotoCanvas2.exe", "FotoCanvas3.exe"},
+        {"imageviewer",
+         "ACDSee (31, 34)",
+         "FotoCanvas3.exe",
+         {},
+         {"FotoCanvas2.exe", "FotoCanvas3.exe"},
          {"gwenview", "eog", "ristretto", "gthumb"}},
-        {"recorder", "Sound recorder (32)", "sndrec32.exe", {}, {"sndrec32.exe"},
+        {"recorder",
+         "Sound recorder (32)",
+         "sndrec32.exe",
+         {},
+         {"sndrec32.exe"},
          {"audacity", "gnome-sound-recorder"}},
     };
     return roles;
@@ -82,8 +102,9 @@ QString RegisterRole(const TSoftwareRole& role, const QStringList& program, cons
     if (!QDir().mkpath(wrapperDir()))
         return QStringLiteral("cannot create ") + wrapperDir();
     const QString wrapper = wrapperDir() + QLatin1Char('/') + role.imageName;
-    QString script = QStringLiteral("#!/bin/sh\n# Written by pravik-admin: the %1 of %2 questions. It stays the\n"
-                                    "# started process (exec), so that the client can close it by its name.\n")
+    QString script = QStringLiteral(
+                         "#!/bin/sh\n# Written by pravik-admin: the %1 of %2 questions. It stays the\n"
+                         "# started process (exec), so that the client can close it by its name.\n")
                          .arg(role.imageName, role.questions);
     script += QStringLiteral("exec %1 exec").arg(shellQuoted(adminProgram));
     for (const QString& word : program)
@@ -120,7 +141,8 @@ QString RegisterRole(const TSoftwareRole& role, const QStringList& program, cons
             win::RegDeleteValue(win::Hive::HKLM, kAppPathsKey + e, QStringLiteral("Versions"));
     }
     const QString record = RoleRecordKey(role.role);
-    ok = win::RegWriteString(win::Hive::HKLM, record, QStringLiteral("Program"), program.join(QLatin1Char(' ')))
+    ok = win::RegWriteString(win::Hive::HKLM, record, QStringLiteral("Program"),
+                             program.join(QLatin1Char(' ')))
         && ok;
     ok = win::RegWriteString(win::Hive::HKLM, record, QStringLiteral("Wrapper"), winWrapper) && ok;
     return ok ? QString() : QStringLiteral("cannot write the registry of ") + win::PrefixDir();

@@ -6,11 +6,11 @@
 #include <QStringList>
 
 struct TSoftwareRole {
-    QString role;        // the name an administrator uses ("word")
-    QString questions;   // which questions use it, for the listing
-    QString imageName;   // the Windows name of the started program (the wrapper's file name)
+    QString role; // the name an administrator uses ("word")
+    QString questions; // which questions use it, for the listing
+    QString imageName; // the Windows name of the started program (the wrapper's file name)
     QStringList classes; // HKCR classes whose open command names the program
-    QStringList appPaths;// App Paths entries that name the program
+    QStringList appPaths; // App Paths entries that name the program
     QStringList candidates; // Linux programs looked for on PATH, best first ("prog arg..." allowed)
 };
 
@@ -23,7 +23,8 @@ QStringList DetectProgram(const TSoftwareRole& role);
 
 // The key of the registration record of a role (HKLM).
 QString RoleRecordKey(const QString& role);
-inline const QString kAppPathsKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
+inline const QString kAppPathsKey = QStringLiteral(
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
 
 // Registers the role: writes the wrapper (<prefix>/programs/<image name>) that starts
 // program with its Windows path arguments turned into host paths, the class open

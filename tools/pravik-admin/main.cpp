@@ -53,7 +53,10 @@ int fail(const QString& text)
     return 1;
 }
 
-QString selfProgram() { return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absoluteFilePath(); }
+QString selfProgram()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absoluteFilePath();
+}
 
 // "exec": the wrappers' start. Replaces this process, so the client's record of the
 // started program (its pid and Windows name) stays true.
@@ -70,7 +73,8 @@ int execProgram(const QStringList& args)
         ptrs.push_back(b.data());
     ptrs.push_back(nullptr);
     ::execvp(ptrs[0], ptrs.data());
-    return fail(QStringLiteral("cannot start %1: %2").arg(args.first(), QString::fromLocal8Bit(std::strerror(errno))));
+    return fail(QStringLiteral("cannot start %1: %2")
+                    .arg(args.first(), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 bool splitRegKey(const QString& text, win::Hive& hive, QString& key)
@@ -108,7 +112,8 @@ void printKey(win::Hive hive, const QString& key, bool recurse, const QString& o
         if (onlyValueSet && name.compare(onlyValue, Qt::CaseInsensitive) != 0)
             continue;
         const QString text = win::RegReadString(hive, key, name).value_or(QString());
-        out() << "    " << (name.isEmpty() ? QStringLiteral("(Default)") : name) << "    REG_SZ    " << text << '\n';
+        out() << "    " << (name.isEmpty() ? QStringLiteral("(Default)") : name) << "    REG_SZ    " << text
+              << '\n';
     }
     out() << '\n';
     if (!recurse)
@@ -193,7 +198,8 @@ int addCommand(QStringList args)
         return fail(QStringLiteral("add needs a role and a program"));
     const TSoftwareRole* role = FindSoftwareRole(args.first());
     if (!role)
-        return fail(QStringLiteral("unknown role ") + args.first() + QStringLiteral(" (see: pravik-admin roles)"));
+        return fail(QStringLiteral("unknown role ") + args.first()
+                    + QStringLiteral(" (see: pravik-admin roles)"));
     QStringList program = args.mid(1);
     if (!program.first().contains(QLatin1Char('/'))) {
         const QString found = QStandardPaths::findExecutable(program.first());
@@ -263,7 +269,8 @@ int main(int argc, char** argv)
     if (prefix.isEmpty() && !userPrefix) {
         prefix = win::MachinePrefixDir();
         if (prefix.isEmpty())
-            return fail(QStringLiteral("no machine prefix: this program is not installed; use --prefix DIR or --user"));
+            return fail(QStringLiteral(
+                "no machine prefix: this program is not installed; use --prefix DIR or --user"));
     }
     if (!prefix.isEmpty())
         qputenv("PRAVIK_PREFIX", QFile::encodeName(QDir(prefix).absolutePath()));
