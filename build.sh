@@ -3,12 +3,16 @@
 #   ./build.sh test   install what is missing, build with the sanitizers, run all tests
 #   ./build.sh demo   install what is missing, build, run a sample exercise
 #   ./build.sh build  install what is missing, build the development tree only
+#   ./build.sh package       build the Debian package (build/package/pravik_*.deb)
+#   ./build.sh install-user  build, and make this build folder's client the handler of
+#                            KelTamry-EXERCISE:// addresses for the calling user
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libzip-dev libcurl4-openssl-dev
           libcpp-httplib-dev libgtest-dev libgmock-dev googletest
-          fonts-wqy-microhei xvfb xdotool x11-utils imagemagick zip unzip curl)
+          fonts-wqy-microhei xvfb xdotool x11-utils imagemagick zip unzip curl
+          xdg-utils desktop-file-utils)
 
 install_missing() {
   local missing=()
@@ -37,6 +41,10 @@ build_preset() {
 # the substitute programs the client starts (the scoring engine, the environment
 # checker). The tests are not built for it.
 DEMO_TARGETS=(prjPractice practice-site practice-questions scoring_engine EnvironCheckClient.exe)
+
+# What the Debian package holds: the client, the substitute programs of its program
+# folder and the administrator command.
+PACKAGE_TARGETS=(prjPractice scoring_engine EnvironCheckClient.exe pravik-admin)
 
 # timed <phase> <command...>: runs the command and notes how long the phase took.
 PHASES=()
@@ -77,8 +85,25 @@ case "$cmd" in
     print_phases
     exit $rc
     ;;
+  package)
+    install_missing
+    configure_preset package
+    cmake --build --preset package -j "$(jobs)" --target "${PACKAGE_TARGETS[@]}"
+    (cd build/package && cpack -G DEB)
+    ls -l build/package/*.deb
+    ;;
+  install-user)
+    install_missing
+    configure_preset dev
+    cmake --build --preset dev -j "$(jobs)" --target "${DEMO_TARGETS[@]}" pravik-admin
+    apps=${XDG_DATA_HOME:-$HOME/.local/share}/applications
+    mkdir -p "$apps"
+    sed "s|@PRAVIK_EXEC@|$PWD/build/dev/bin/prjPractice|" packaging/pravik.desktop.in >"$apps/pravik.desktop"
+    packaging/register-scheme.sh add "${XDG_CONFIG_HOME:-$HOME/.config}/mimeapps.list" "$apps"
+    echo "== KelTamry-EXERCISE:// addresses now start $PWD/build/dev/bin/prjPractice ($apps/pravik.desktop)"
+    ;;
   *)
-    echo "usage: $0 test|demo|build" >&2
+    echo "usage: $0 test|demo|build|package|install-user" >&2
     exit 2
     ;;
 esac

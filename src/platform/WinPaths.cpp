@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformInternal.h"
+#include "platform/WinInstall.h"
 
 namespace win {
 
@@ -284,10 +285,36 @@ QString toHost(const QString& winPath)
 
 QString fromHost(const QString& hostPath) { return detail::FromHostExcept(hostPath, QChar()); }
 
+// The per-user program folder of an installed client (Windows path with trailing
+// backslash), mirrored from the installed files once per process; "" for a client
+// that runs from a build folder.
+static QString installedProgramDir()
+{
+    static QMutex mutex;
+    static bool done = false;
+    static QString folder;
+    QMutexLocker lock(&mutex);
+    if (done)
+        return folder;
+    done = true;
+    const InstallLayout l = InstalledLayout();
+    if (l.installDir.isEmpty())
+        return folder;
+    const QString host = toHost(l.programFolder);
+    if (host.isEmpty())
+        return folder;
+    MirrorProgramFolder(l.installDir, host);
+    folder = l.programFolder + '\\';
+    return folder;
+}
+
 QString ProgramDir()
 {
     QString host = qEnvironmentVariable("PRAVIK_PROGRAM_DIR");
     if (host.isEmpty()) {
+        const QString installed = installedProgramDir();
+        if (!installed.isEmpty())
+            return installed;
         if (QCoreApplication::instance())
             host = QCoreApplication::applicationDirPath();
         else

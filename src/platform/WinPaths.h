@@ -21,7 +21,9 @@ QString toHost(const QString& winPath);
 QString fromHost(const QString& hostPath);
 
 // The program folder as a Windows path with trailing backslash: the folder of the
-// running executable, or $PRAVIK_PROGRAM_DIR (a host path) when set (tests).
+// running executable, or $PRAVIK_PROGRAM_DIR (a host path) when set (tests). An
+// installed client (see WinInstall.h) works in a per-user program folder inside the
+// prefix ("C:\Program Files\Pravik\"), made from the installed files.
 QString ProgramDir();
 // The program file name without folder (e.g. "prjPractice"; ".exe" on Windows).
 QString ProgramFileName();

@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformInternal.h"
+#include "platform/WinInstall.h"
 #include "platform/WinPaths.h"
 
 namespace win {
@@ -85,6 +86,8 @@ struct FileStamp {
 struct HiveCache {
     QString path;
     FileStamp stamp;
+    QString machinePath;
+    FileStamp machineStamp;
     Key root;
     bool valid = false;
 };
@@ -106,6 +109,25 @@ const char* hiveFileName(Hive h)
 }
 
 QString hivePath(Hive h) { return PrefixDir() + "/registry/" + hiveFileName(h) + ".reg"; }
+
+// The machine's hive behind the user's: HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT of the
+// machine prefix (the operation software an administrator registered). "" for
+// HKEY_CURRENT_USER, without a machine prefix, or when it is the user's own prefix.
+QString machineHivePath(Hive h, const QString& userPath)
+{
+    if (h == Hive::HKCU)
+        return {};
+    const QString machine = MachinePrefixDir();
+    if (machine.isEmpty())
+        return {};
+    const QString path = machine + "/registry/" + hiveFileName(h) + ".reg";
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(userPath).canonicalFilePath()
+        && QFileInfo::exists(userPath))
+        return {};
+    if (QDir::cleanPath(path) == QDir::cleanPath(userPath))
+        return {};
+    return path;
+}
 
 FileStamp stampOf(const QString& path)
 {
@@ -288,21 +310,51 @@ void serialise(const Key& key, const QString& path, QString& out)
         serialise(sub, path.isEmpty() ? sub.name : path + '\\' + sub.name, out);
 }
 
-// The current state of a hive (under g_mutex).
-Key& load(Hive h, const QString& path)
+Key parseFile(const QString& path)
 {
-    HiveCache& c = g_cache[int(h)];
-    const FileStamp stamp = stampOf(path);
-    if (c.valid && c.path == path && c.stamp == stamp)
-        return c.root;
     QByteArray data;
     QFile f(path);
     if (f.open(QIODevice::ReadOnly))
         data = f.readAll();
     bool damaged = false;
-    c.root = parse(data, damaged);
+    return parse(data, damaged);
+}
+
+// Lays the keys and values of over onto base: a value of over replaces the value of
+// the same name.
+void overlay(Key& base, const Key& over)
+{
+    for (const Value& v : over.values) {
+        if (Value* old = base.findValue(v.name))
+            *old = v;
+        else
+            base.values.append(v);
+    }
+    for (const auto& [lower, sub] : over.subkeys)
+        overlay(base.sub(sub.name), sub);
+}
+
+// The current state of a hive (under g_mutex): the user's file, over the machine's
+// for the machine-wide hives.
+Key& load(Hive h, const QString& path)
+{
+    HiveCache& c = g_cache[int(h)];
+    const FileStamp stamp = stampOf(path);
+    const QString machinePath = machineHivePath(h, path);
+    const FileStamp machineStamp = machinePath.isEmpty() ? FileStamp() : stampOf(machinePath);
+    if (c.valid && c.path == path && c.stamp == stamp && c.machinePath == machinePath
+        && c.machineStamp == machineStamp)
+        return c.root;
+    if (machinePath.isEmpty()) {
+        c.root = parseFile(path);
+    } else {
+        c.root = parseFile(machinePath);
+        overlay(c.root, parseFile(path));
+    }
     c.path = path;
     c.stamp = stamp;
+    c.machinePath = machinePath;
+    c.machineStamp = machineStamp;
     c.valid = true;
     return c.root;
 }

@@ -4,6 +4,9 @@
 // leading backslash is ignored). Value names are case-insensitive; "" is the
 // default value. Every write is saved atomically under a file lock, and every read
 // sees the latest saved state, so several processes share one registry.
+// HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT read through to the machine prefix (see
+// WinInstall.h): a key or value that the user's hive lacks comes from the machine's,
+// one that both hold from the user's. Writes and deletes change the user's hive only.
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -4,7 +4,7 @@
 // description picture; it takes score uploads, records them, and shows an analysis
 // page with the score.
 //
-//   practice-site [--host H] [--port N] [--questions DIR] [--record FILE] [--debug]
+//   practice-site [--host H] [--port N] [--questions DIR] [--record FILE] [--log FILE] [--debug]
 //                 [--version V]
 //
 // On start it prints one line "PRACTICE_SITE_URL=http://H:PORT" (port 0 picks a free
@@ -49,6 +49,7 @@ struct Site {
     int port = PRAVIK_DEFAULT_SITE_PORT;
     QString questionsDir;
     QString recordFile;
+    QString logFile; // every request as a line "METHOD path status"
     bool debugFormat = false;
     QString version = QStringLiteral("1.0");
     QMap<QString, Question> questions;
@@ -344,9 +345,10 @@ void handleIndex(Site& site, const httplib::Request&, httplib::Response& res)
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: practice-site [--host H] [--port N] [--questions DIR] [--record FILE] [--debug] "
-                 "[--version V]\n");
+    std::fprintf(
+        stderr,
+        "usage: practice-site [--host H] [--port N] [--questions DIR] [--record FILE] [--log FILE] [--debug] "
+        "[--version V]\n");
     return 2;
 }
 
@@ -367,6 +369,8 @@ int main(int argc, char** argv)
             site.questionsDir = next();
         else if (a == QLatin1String("--record"))
             site.recordFile = next();
+        else if (a == QLatin1String("--log"))
+            site.logFile = next();
         else if (a == QLatin1String("--debug"))
             site.debugFormat = true;
         else if (a == QLatin1String("--version"))
@@ -390,6 +394,15 @@ int main(int argc, char** argv)
     server.Get(R"(/analysis/([^/]+)/(\d+))",
                [&](const httplib::Request& q, httplib::Response& r) { handleAnalysis(site, q, r); });
     server.Get("/", [&](const httplib::Request& q, httplib::Response& r) { handleIndex(site, q, r); });
+
+    if (!site.logFile.isEmpty()) {
+        server.set_logger([&site](const httplib::Request& q, const httplib::Response& r) {
+            QFile log(site.logFile);
+            if (log.open(QIODevice::Append))
+                log.write(QByteArray::fromStdString(q.method + ' ' + q.path + ' ' + std::to_string(r.status)
+                                                    + '\n'));
+        });
+    }
 
     const std::string host = toStd(site.host);
     if (site.port == 0) {

@@ -1,0 +1,34 @@
+#pragma once
+// An installed client. The folder of an installed program holds the file
+// "pravik-install.ini"; such a folder is read-only (it lies under /usr), so every user
+// works in a program folder of their own inside their prefix, made from the installed
+// files at the first start, and the machine-wide registrations of the operation
+// software live in a machine prefix that the administrator command writes.
+#include <QString>
+
+namespace win {
+
+// The name of the marker file in an installed program folder.
+inline constexpr const char* kInstallMarker = "pravik-install.ini";
+
+struct InstallLayout {
+    QString installDir; // host folder of the installed programs
+    QString machinePrefix; // host folder of the machine prefix ("" when none)
+    QString programFolder; // the per-user program folder, a Windows path without trailing backslash
+};
+
+// The layout of the installation the running program belongs to; installDir is empty
+// for a program that runs from a build folder.
+InstallLayout InstalledLayout();
+
+// The machine prefix whose HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT stand behind the
+// user's own: $PRAVIK_MACHINE_PREFIX when set, else the installation's, else "".
+QString MachinePrefixDir();
+
+// Makes the per-user program folder (host path) a mirror of the installed one:
+// folders are created, programs and read-only files become links to the installed
+// files (so an update reaches every user), and the files the client writes
+// (Config.ini) are copied once. Files the user's client replaced are kept.
+bool MirrorProgramFolder(const QString& installDir, const QString& hostTarget);
+
+} // namespace win

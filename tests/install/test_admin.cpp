@@ -1,0 +1,114 @@
+// pravik-admin's registrations and the path conversion of its wrappers.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "OperationSoftware.h"
+#include "platform/WinPaths.h"
+#include "platform/WinRegistry.h"
+#include "support/TestEnv.h"
+#include "support/TestFiles.h"
+
+using pravik::test::TestEnv;
+
+namespace {
+
+const QString kWordCommand = QStringLiteral("wordhtmlfile\\shell\\open\\command");
+
+QString fakeProgram(const QString& name)
+{
+    const QString path = TestEnv::freshDir(QStringLiteral("bin-") + name) + QLatin1Char('/') + name;
+    pravik::test::WriteHostFile(path, "#!/bin/sh\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+TEST(AdminWrapper, WindowsArgumentsBecomeHostPaths)
+{
+    TestEnv::resetPrefix();
+    const QString drive = win::toHost(QStringLiteral("D:\\"));
+    struct Case {
+        const char* row;
+        QStringList in;
+        QStringList out;
+    };
+    const Case cases[] = {
+        {"document_on_a_drive", {"D:\\StuExamData\\1\\春天.doc"}, {drive + "/StuExamData/1/春天.doc"}},
+        {"forward_slashes", {"D:/a/b.xls"}, {drive + "/a/b.xls"}},
+        {"windows_switches_dropped", {"/n", "/dde", "D:\\x.doc"}, {drive + "/x.doc"}},
+        {"existing_host_path_kept", {"/tmp"}, {"/tmp"}},
+        {"unmapped_drive_kept", {"Q:\\x.doc"}, {"Q:\\x.doc"}},
+        {"plain_words_kept", {"--web", "name"}, {"--web", "name"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HostArguments(c.in), c.out) << c.row;
+}
+
+TEST(AdminRegistration, WordRoleWritesWrapperClassCommandAndAppPaths)
+{
+    TestEnv::resetPrefix();
+    const TSoftwareRole* word = FindSoftwareRole(QStringLiteral("WORD"));
+    ASSERT_NE(word, nullptr);
+    const QString program = fakeProgram(QStringLiteral("lowriter"));
+    ASSERT_EQ(
+        RegisterRole(*word, {program}, QStringLiteral("3,4"), QStringLiteral("/usr/lib/pravik/pravik-admin")),
+        QString());
+
+    const QString wrapper = TestEnv::prefixDir() + QStringLiteral("/programs/WINWORD.EXE");
+    EXPECT_TRUE(QFileInfo(wrapper).isExecutable());
+    EXPECT_TRUE(pravik::test::ReadHostFile(wrapper).contains("exec '/usr/lib/pravik/pravik-admin' exec '"
+                                                             + QFile::encodeName(program) + "' \"$@\""));
+    const QString winWrapper = win::fromHost(wrapper);
+    EXPECT_EQ(win::RegReadString(win::Hive::HKCR, kWordCommand, QString()),
+              QLatin1Char('"') + winWrapper + QStringLiteral("\" \"%1\""));
+    EXPECT_EQ(win::RegReadString(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE"), QString()),
+              winWrapper);
+    EXPECT_EQ(win::RegReadString(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE"),
+                                 QStringLiteral("Versions")),
+              QStringLiteral("3,4"));
+    EXPECT_EQ(win::RegReadString(win::Hive::HKCR, QStringLiteral("wordhtmlfile"), QStringLiteral("Versions")),
+              QStringLiteral("3,4"));
+    EXPECT_EQ(RegisteredProgram(*word), program);
+
+    // Registered again without versions: the program stands for every version.
+    ASSERT_EQ(RegisterRole(*word, {program}, QString(), QStringLiteral("/x")), QString());
+    EXPECT_FALSE(win::RegValueExists(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE"),
+                                     QStringLiteral("Versions")));
+
+    EXPECT_TRUE(UnregisterRole(*word));
+    EXPECT_FALSE(win::RegKeyExists(win::Hive::HKCR, QStringLiteral("wordhtmlfile")));
+    EXPECT_FALSE(win::RegKeyExists(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE")));
+    EXPECT_FALSE(QFileInfo::exists(wrapper));
+    EXPECT_EQ(RegisteredProgram(*word), QString());
+    EXPECT_FALSE(UnregisterRole(*word)) << "nothing left to remove";
+}
+
+TEST(AdminRegistration, NonExecutableProgramIsRefused)
+{
+    TestEnv::resetPrefix();
+    const QString notProgram = TestEnv::freshDir(QStringLiteral("plain")) + QStringLiteral("/notes.txt");
+    pravik::test::WriteHostFile(notProgram, "text");
+    EXPECT_FALSE(
+        RegisterRole(*FindSoftwareRole(QStringLiteral("excel")), {notProgram}, QString(), "/x").isEmpty());
+    EXPECT_FALSE(win::RegKeyExists(win::Hive::HKCR, QStringLiteral("excelhtmlfile")));
+}
+
+TEST(AdminRegistration, DetectionTakesTheFirstCandidateOnPath)
+{
+    const QString dir = TestEnv::freshDir(QStringLiteral("path"));
+    for (const char* name : {"gnumeric", "localc"}) {
+        pravik::test::WriteHostFile(dir + QLatin1Char('/') + QLatin1String(name), "#!/bin/sh\n");
+        QFile::setPermissions(dir + QLatin1Char('/') + QLatin1String(name),
+                              QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir));
+    EXPECT_EQ(DetectProgram(*FindSoftwareRole(QStringLiteral("excel"))),
+              QStringList{dir + QStringLiteral("/localc")});
+    EXPECT_EQ(DetectProgram(*FindSoftwareRole(QStringLiteral("powerpoint"))), QStringList());
+    qputenv("PATH", savedPath);
+}
