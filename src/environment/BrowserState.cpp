@@ -116,6 +116,35 @@ void writeAccountValue(const QString& key, const char* name, int number)
     win::RegWriteInteger(win::Hive::HKCU, key, QString::fromUtf8(name), number);
 }
 
+// The first key along the path that does not exist; "" when the whole path exists.
+QString firstAbsentKey(const QString& key)
+{
+    QString path;
+    for (const QString& part : key.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('\\') + part;
+        if (!win::RegKeyExists(win::Hive::HKCU, path))
+            return path;
+    }
+    return {};
+}
+
+bool holdsValues(const QString& key)
+{
+    if (!win::RegValueNames(win::Hive::HKCU, key).isEmpty())
+        return true;
+    for (const QString& sub : win::RegSubKeys(win::Hive::HKCU, key))
+        if (holdsValues(key + QLatin1Char('\\') + sub))
+            return true;
+    return false;
+}
+
+// Keys that did not exist before and hold nothing now go again.
+void removeCreatedKeys(const QString& absentFrom)
+{
+    if (!absentFrom.isEmpty() && win::RegKeyExists(win::Hive::HKCU, absentFrom) && !holdsValues(absentFrom))
+        win::RegDeleteKey(win::Hive::HKCU, absentFrom);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -144,6 +173,7 @@ TRegValueSnapshot ReadRegValueSnapshot(const QString& key, const QString& name)
 {
     TRegValueSnapshot v;
     v.name = name;
+    v.absentFrom = firstAbsentKey(key);
     const std::optional<unsigned> type = win::RegQueryValueType(win::Hive::HKCU, key, name);
     if (!type)
         return v;
@@ -161,8 +191,10 @@ TRegKeySnapshot ReadRegKeySnapshot(const QString& key)
     TRegKeySnapshot k;
     k.path = key;
     k.present = win::RegKeyExists(win::Hive::HKCU, key);
-    if (!k.present)
+    if (!k.present) {
+        k.absentFrom = firstAbsentKey(key);
         return k;
+    }
     for (const QString& name : win::RegValueNames(win::Hive::HKCU, key))
         k.values.append(ReadRegValueSnapshot(key, name));
     for (const QString& sub : win::RegSubKeys(win::Hive::HKCU, key))
@@ -173,9 +205,10 @@ TRegKeySnapshot ReadRegKeySnapshot(const QString& key)
 bool WriteRegValueSnapshot(const QString& key, const TRegValueSnapshot& value)
 {
     if (!value.present) {
-        if (!win::RegValueExists(win::Hive::HKCU, key, value.name))
-            return true;
-        return win::RegDeleteValue(win::Hive::HKCU, key, value.name);
+        const bool deleted = !win::RegValueExists(win::Hive::HKCU, key, value.name)
+            || win::RegDeleteValue(win::Hive::HKCU, key, value.name);
+        removeCreatedKeys(value.absentFrom);
+        return deleted;
     }
     if (value.isInteger)
         return win::RegWriteInteger(win::Hive::HKCU, key, value.name, value.number);
@@ -186,8 +219,10 @@ bool WriteRegKeySnapshot(const TRegKeySnapshot& key)
 {
     if (win::RegKeyExists(win::Hive::HKCU, key.path) && !win::RegDeleteKey(win::Hive::HKCU, key.path))
         return false;
-    if (!key.present)
+    if (!key.present) {
+        removeCreatedKeys(key.absentFrom);
         return true;
+    }
     bool ok = win::RegCreateKey(win::Hive::HKCU, key.path);
     for (const TRegValueSnapshot& v : key.values)
         ok = WriteRegValueSnapshot(key.path, v) && ok;

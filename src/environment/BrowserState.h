@@ -61,6 +61,7 @@ bool FavoritesBackupComplete();
 // One registry value or key tree as it was read (absent, or its type and data).
 struct TRegValueSnapshot {
     QString name;
+    QString absentFrom; // the first key of the value's path that did not exist ("" = all did)
     bool present = false;
     bool isInteger = false;
     QString text;
@@ -69,6 +70,7 @@ struct TRegValueSnapshot {
 struct TRegKeySnapshot {
     QString path; // below HKEY_CURRENT_USER
     bool present = false;
+    QString absentFrom; // the first key of the path that did not exist ("" = all did)
     QList<TRegValueSnapshot> values; // in their order
     QList<TRegKeySnapshot> subkeys;
 };

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 #include "platform/Ansi.h"
 #include "platform/PlatformInternal.h"
 #include "platform/WinPaths.h"
@@ -135,6 +137,9 @@ QStringList BrowserArguments(const QString& target)
         args << QStringLiteral("--proxy-server=") + server;
     else
         args << QStringLiteral("--no-proxy-server");
+    // The browser refuses to run as root inside its sandbox.
+    if (::geteuid() == 0)
+        args << QStringLiteral("--no-sandbox");
     if (!target.trimmed().isEmpty())
         args << target.trimmed();
     return args;
