@@ -145,6 +145,16 @@ void removeCreatedKeys(const QString& absentFrom)
         win::RegDeleteKey(win::Hive::HKCU, absentFrom);
 }
 
+// The user's typed addresses, taken before anything of the exercise writes them.
+void holdTypedUrls()
+{
+    TBrowserSnapshot& s = BrowserSnapshot();
+    if (!s.typedUrlsHeld) {
+        s.typedUrls = ReadRegKeySnapshot(kTypedUrls);
+        s.typedUrlsHeld = true;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -288,11 +298,7 @@ bool KelTamry_IE_Init(bool backup)
         }
         if (DM && DM->IEEnvironment) {
             Report(QStringLiteral("TDM.KelTamry_IE_Init CLEAR：%1").arg(QStringLiteral("清空IE")));
-            TBrowserSnapshot& s = BrowserSnapshot();
-            if (!s.typedUrlsHeld) {
-                s.typedUrls = ReadRegKeySnapshot(kTypedUrls);
-                s.typedUrlsHeld = true;
-            }
+            holdTypedUrls();
             ClearFavorites();
             ClearIEHistory();
             ClearUrlCache();
@@ -476,6 +482,8 @@ void SaveIEAns(TQuestion& question, const QString& favoritesTarget, bool createT
 
 void LoadBrowserStoreDetails(const TQuestion& question, const QString& examineeDir)
 {
+    // The stored addresses are written into the user's key: it is kept first.
+    holdTypedUrls();
     AddHistoryFromDb(question.GetAnswer());
     DoCopyFileByExt(pathutil::IncludeTrailingBackslash(examineeDir) + QStringLiteral("Favorites"),
                     pathutil::ExcludeTrailingBackslash(favoritesDir()), QStringLiteral("*.*"));

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPair>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -90,10 +92,31 @@ void RecordRunningAndAct(TfrmTool* tool)
 {
     WriteState(QStringLiteral("running"), tool);
     const QString action = qEnvironmentVariable("E2E_ACTION");
-    if (action == QLatin1String("submit"))
-        QTimer::singleShot(0, tool, [tool] { tool->btnSubmitClick(); });
-    else if (action == QLatin1String("exit"))
-        QTimer::singleShot(0, tool, [tool] { tool->btnExitClick(); });
+    const auto act = [tool, action] {
+        if (action == QLatin1String("submit"))
+            tool->btnSubmitClick();
+        else if (action == QLatin1String("exit"))
+            tool->btnExitClick();
+    };
+    // The student works in the started program first: the action waits (at most 15 s)
+    // until the file E2E_ACT_AFTER_FILE names exists.
+    const QString after = qEnvironmentVariable("E2E_ACT_AFTER_FILE");
+    if (after.isEmpty()) {
+        QTimer::singleShot(0, tool, act);
+        return;
+    }
+    auto* poll = new QTimer(tool);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, tool, [poll, waited, after, act] {
+        if (!QFileInfo::exists(after) && waited->elapsed() < 15000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        act();
+    });
+    poll->start(50);
 }
 
 // ---------------------------------------------------------------------------

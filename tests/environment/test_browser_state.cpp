@@ -328,6 +328,20 @@ TEST_F(BrowserState, TypedAddressesAreClearedForTheQuestionAndRestoredAfter)
     EXPECT_EQ(hive(), before);
 }
 
+// The start writes the stored addresses before the browser preparation: the user's
+// values they overwrite still come back.
+TEST_F(BrowserState, StoredAddressesWrittenAtTheStartDoNotCostTheUsersOwn)
+{
+    win::RegWriteString(win::Hive::HKCU, kTyped, "url0", "http://mine.example/");
+    const QByteArray before = hive();
+    question.SetAnswer("http://stored.example/");
+    LoadBrowserStoreDetails(question, "D:\\StuExamData\\N\\");
+    EXPECT_EQ(win::RegReadString(win::Hive::HKCU, kTyped, "url0").value_or(""), "http://stored.example/");
+    ASSERT_TRUE(KelTamry_SoftEnvInit(question));
+    KelTamry_IE_Restore();
+    EXPECT_EQ(hive(), before);
+}
+
 TEST_F(BrowserState, SaveIEAnsKeepsTheFavouritesAndSetsTheHistoryAnswer)
 {
     ASSERT_TRUE(KelTamry_SoftEnvInit(question));
