@@ -19,6 +19,7 @@
 #include "common/Prompts.h"
 #include "environment/StartApp.h"
 #include "environment/unDMDB.h"
+#include "platform/WinMessages.h"
 #include "platform/WinPaths.h"
 #include "question/TQuestion.h"
 #include "web/webServer.h"
@@ -97,6 +98,8 @@ void RecordRunningAndAct(TfrmTool* tool)
             tool->btnSubmitClick();
         else if (action == QLatin1String("exit"))
             tool->btnExitClick();
+        else if (action == QLatin1String("handover")) // what a further start sends
+            win::SendMessage(win::FindWindow(QStringLiteral("TfrmTool"), QStringLiteral("Pravik")), WM_USER_SHOW, 0, 0);
     };
     // The student works in the started program first: the action waits (at most 15 s)
     // until the file E2E_ACT_AFTER_FILE names exists.

@@ -3,7 +3,8 @@
 // the student's visits in its profile's history database); the history becomes the
 // stored answer, and after the run the user's favourites and proxy are as they were.
 // The mail question writes the examinee's account while the mail program runs, and the
-// user's accounts are back afterwards. Each row ends the run by Submit or by Exit.
+// user's accounts are back afterwards. Each row ends the run another way: Submit, Exit,
+// a further start of the client, a fatal failure (the engine grades another question).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -69,9 +70,30 @@ struct ExitCase {
     const char* name;
     const char* action;
     bool uploads;
+    const char* engineQuestion = ""; // the engine grades another question: a fatal failure
 };
 
-const ExitCase kExits[] = {{"submit", "submit", true}, {"exit", "exit", false}};
+// The fatal failure of a row that has one was reported before the run ended.
+void expectFatalReported(const ExitCase& c, const ClientRun& run)
+{
+    const bool reported = run.promptTexts().contains(QStringLiteral("评分失败：评分结果信息与题目信息不一致。"));
+    EXPECT_EQ(reported, *c.engineQuestion != 0) << run.describe().toStdString();
+}
+
+const ExitCase kExits[] = {{"submit", "submit", true},
+                           {"exit", "exit", false},
+                           {"further_start", "handover", false},
+                           {"fatal_failure", "submit", false, "99"}};
+
+// The child's environment: the row's action, yes to every question, the row's engine switch.
+QMap<QString, QString> childEnv(const ExitCase& c, QMap<QString, QString> env)
+{
+    env.insert("E2E_ACTION", c.action);
+    env.insert("E2E_ANSWERS", "1,1,1");
+    if (*c.engineQuestion)
+        env.insert("PRAVIK_ENGINE_QUESTID", c.engineQuestion);
+    return env;
+}
 
 class BrowserExercise : public E2eTest, public ::testing::WithParamInterface<ExitCase> {
 protected:
@@ -120,15 +142,14 @@ TEST_P(BrowserExercise, HistoryBecomesTheAnswerAndFavouritesAndProxyAreBackAfter
                                          .arg(dir, fixture)));
 
     const ClientRun run = runChild("exercise", 40000, launch("ie-browse"),
-                                   {{"E2E_ACTION", c.action},
-                                    {"E2E_ANSWERS", "1,1,1"},
-                                    {"E2E_ACT_AFTER_FILE", dir + "/browsed"},
-                                    {"PRAVIK_BROWSER", browser},
-                                    {"PRAVIK_ENGINE_RECORD", record}});
+                                   childEnv(c, {{"E2E_ACT_AFTER_FILE", dir + "/browsed"},
+                                                {"PRAVIK_BROWSER", browser},
+                                                {"PRAVIK_ENGINE_RECORD", record}}));
     ASSERT_FALSE(run.timedOut) << run.describe().toStdString();
     ASSERT_FALSE(run.crashed) << run.describe().toStdString();
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.running.value("ProgramToClose"), "IEXPLORE.EXE");
+    expectFatalReported(c, run);
     ASSERT_TRUE(QFileInfo::exists(dir + "/browsed")) << "the browser was not started with the exercise proxy";
 
     if (c.uploads) {
@@ -184,13 +205,12 @@ TEST_P(MailExercise, TheExamineeAccountIsWrittenAndTheUsersAccountsComeBack)
                                     win::fromHost(mail)));
 
     const ClientRun run = runChild("exercise", 40000, launch("outlook-mail"),
-                                   {{"E2E_ACTION", c.action},
-                                    {"E2E_ANSWERS", "1,1,1"},
-                                    {"E2E_ACT_AFTER_FILE", dir + "/during.reg"},
-                                    {"PRAVIK_ENGINE_RECORD", record}});
+                                   childEnv(c, {{"E2E_ACT_AFTER_FILE", dir + "/during.reg"},
+                                                {"PRAVIK_ENGINE_RECORD", record}}));
     ASSERT_FALSE(run.timedOut) << run.describe().toStdString();
     ASSERT_FALSE(run.crashed) << run.describe().toStdString();
     EXPECT_EQ(run.exitCode, 0);
+    expectFatalReported(c, run);
 
     // While the mail program ran: only the examinee's account, on the local server.
     const QString during = QString::fromUtf8(ReadBytes(dir + "/during.reg"));
