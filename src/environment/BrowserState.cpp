@@ -28,7 +28,8 @@
 namespace {
 
 const QString kTypedUrls = QStringLiteral("\\Software\\Microsoft\\Internet Explorer\\TypedURLs");
-const QString kInternetSettings = QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+const QString kInternetSettings = QStringLiteral(
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
 const QString kIdentities = QStringLiteral("\\Identities");
 const QString kAccounts = QStringLiteral("\\Software\\Microsoft\\Internet Account Manager\\Accounts");
 const QString kBrowserExe = QStringLiteral("IEXPLORE.EXE");
@@ -256,8 +257,8 @@ bool KelTamry_SoftEnvInit(const TQuestion& question)
         return KelTamry_IE_Init(true);
     } catch (const std::exception& e) {
         if (DM)
-            DM->ReportAndExit(QStringLiteral("TDM.KelTamry_SoftEnvInit ERROR: ") + ExceptionText(e), false, true,
-                              true);
+            DM->ReportAndExit(QStringLiteral("TDM.KelTamry_SoftEnvInit ERROR: ") + ExceptionText(e), false,
+                              true, true);
         return false;
     }
 }
@@ -281,18 +282,22 @@ bool KelTamry_IE_Init(bool backup)
                 // A complete backup that was never restored (an earlier run ended without
                 // its clean-up) holds the user's favourites; the Favorites folder holds
                 // what that run left. The backup is kept and restored at this run's end.
-                Report(QStringLiteral("TDM.KelTamry_IE_Init BACKUP：%1").arg(QStringLiteral("保留未恢复的收藏夹备份")));
+                Report(QStringLiteral("TDM.KelTamry_IE_Init BACKUP：%1")
+                           .arg(QStringLiteral("保留未恢复的收藏夹备份")));
             } else if (pathutil::DirectoryExists(target) || pathutil::ForceDirectories(target)) {
                 if (!CopyDirFlat(source, target) || !copiedCompletely(source, target)) {
-                    Report(QStringLiteral("TDM.KelTamry_IE_Init ERROR：%1").arg(QStringLiteral("备份收藏夹失败。")));
+                    Report(QStringLiteral("TDM.KelTamry_IE_Init ERROR：%1")
+                               .arg(QStringLiteral("备份收藏夹失败。")));
                     return false;
                 }
                 if (!win::WriteFileAtomic(markerPath(), QByteArray("complete\r\n"))) {
-                    Report(QStringLiteral("TDM.KelTamry_IE_Init ERROR：%1").arg(QStringLiteral("备份收藏夹失败。")));
+                    Report(QStringLiteral("TDM.KelTamry_IE_Init ERROR：%1")
+                               .arg(QStringLiteral("备份收藏夹失败。")));
                     return false;
                 }
             } else {
-                Report(QStringLiteral("TDM.KelTamry_IE_Init ERROR：%1").arg(QStringLiteral("创建收藏夹目录失败。")));
+                Report(QStringLiteral("TDM.KelTamry_IE_Init ERROR：%1")
+                           .arg(QStringLiteral("创建收藏夹目录失败。")));
                 return false;
             }
         }
@@ -384,7 +389,8 @@ void SetProxy(const QString& host, const QString& port, bool enable)
     win::RegWriteInteger(win::Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable"), enable ? 1 : 0);
     const auto back = win::RegReadInteger(win::Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable"));
     if (!back || *back != (enable ? 1 : 0))
-        win::RegWriteInteger(win::Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable"), enable ? 1 : 0);
+        win::RegWriteInteger(win::Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable"),
+                             enable ? 1 : 0);
 }
 
 void SetExerciseProxy(const QString& host, const QString& port, bool enable)
@@ -467,7 +473,8 @@ void AddHistoryFromDb(const QString& text)
     Trace(QStringLiteral("unDMDB.AddHistoryFromDb out "));
 }
 
-void SaveIEAns(TQuestion& question, const QString& favoritesTarget, bool createTarget, const QString& logOwner)
+void SaveIEAns(TQuestion& question, const QString& favoritesTarget, bool createTarget,
+               const QString& logOwner)
 {
     Trace(logOwner + QStringLiteral(".SaveIEAns in"));
     // What the browser keeps in its own profile reaches the Favorites folder and the

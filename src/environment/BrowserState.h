@@ -43,7 +43,8 @@ void SetExerciseProxy(const QString& host, const QString& port, bool enable);
 // The browser answer: copies the favourites into favoritesTarget (created first when
 // createTarget) and sets the answer text to GetIEHistory. logOwner names the caller
 // in the trace lines ("TfrmTool", "frmMain").
-void SaveIEAns(TQuestion& question, const QString& favoritesTarget, bool createTarget, const QString& logOwner);
+void SaveIEAns(TQuestion& question, const QString& favoritesTarget, bool createTarget,
+               const QString& logOwner);
 
 // The stored details of a browser question when it starts: the typed addresses of the
 // answer text, the favourites kept in examineeDir + "Favorites".

@@ -23,7 +23,8 @@ namespace win {
 
 namespace {
 
-const QString kInternetSettings = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+const QString kInternetSettings = QStringLiteral(
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
 
 QString browserDir() { return PrefixDir() + QStringLiteral("/browser"); }
 
@@ -81,8 +82,8 @@ QJsonArray favoritesAsNodes(const QString& hostDir)
 {
     QJsonArray nodes;
     const QDir dir(hostDir);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                                    QDir::Name | QDir::DirsFirst);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::DirsFirst);
     for (const QFileInfo& fi : entries) {
         if (fi.isDir()) {
             nodes.append(folderNode(fi.fileName(), favoritesAsNodes(fi.absoluteFilePath()),
@@ -126,13 +127,15 @@ QString BrowserProgram()
 QStringList BrowserArguments(const QString& target)
 {
     QStringList args{QStringLiteral("--user-data-dir=") + BrowserProfileDir(),
-                     QStringLiteral("--disk-cache-dir=") + BrowserCacheDir(), QStringLiteral("--no-first-run"),
-                     QStringLiteral("--no-default-browser-check")};
+                     QStringLiteral("--disk-cache-dir=") + BrowserCacheDir(),
+                     QStringLiteral("--no-first-run"), QStringLiteral("--no-default-browser-check")};
     // The proxy of the Internet Settings, per-protocol lists included (the browser
     // reads "http=host:port;https=host:port" as well as "host:port").
-    const qint64 enable = RegReadInteger(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable")).value_or(0);
-    const QString server =
-        RegReadString(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyServer")).value_or(QString()).trimmed();
+    const qint64 enable = RegReadInteger(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable"))
+                              .value_or(0);
+    const QString server = RegReadString(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyServer"))
+                               .value_or(QString())
+                               .trimmed();
     if (enable != 0 && !server.isEmpty() && server != QLatin1String(":"))
         args << QStringLiteral("--proxy-server=") + server;
     else
@@ -150,9 +153,10 @@ bool WriteFavoritesToBookmarks()
     const QString favorites = toHost(GetSpecialFolder(CSIDL_FAVORITES));
     g_nextId = 4;
     const QJsonArray bar = favorites.isEmpty() ? QJsonArray() : favoritesAsNodes(favorites);
-    const QJsonObject roots{{QStringLiteral("bookmark_bar"), folderNode(QStringLiteral("Favorites"), bar, QStringLiteral("1"))},
-                            {QStringLiteral("other"), folderNode(QStringLiteral("Other"), {}, QStringLiteral("2"))},
-                            {QStringLiteral("synced"), folderNode(QStringLiteral("Synced"), {}, QStringLiteral("3"))}};
+    const QJsonObject roots{
+        {QStringLiteral("bookmark_bar"), folderNode(QStringLiteral("Favorites"), bar, QStringLiteral("1"))},
+        {QStringLiteral("other"), folderNode(QStringLiteral("Other"), {}, QStringLiteral("2"))},
+        {QStringLiteral("synced"), folderNode(QStringLiteral("Synced"), {}, QStringLiteral("3"))}};
     const QJsonObject doc{{QStringLiteral("roots"), roots}, {QStringLiteral("version"), 1}};
     QDir().mkpath(QFileInfo(BrowserBookmarksFile()).absolutePath());
     return detail::WriteFileAtomically(BrowserBookmarksFile(), QJsonDocument(doc).toJson());

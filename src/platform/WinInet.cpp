@@ -13,7 +13,8 @@ namespace win {
 
 namespace {
 
-const QString kInternetSettings = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+const QString kInternetSettings = QStringLiteral(
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
 
 // The browser's disk cache keeps one entry per file "<hash>_0" (with siblings
 // "<hash>_1", "<hash>_s"): a header (magic number, version, key length, key hash,
@@ -33,7 +34,8 @@ QList<CacheFile> cacheFiles()
     const QString dir = BrowserCacheDir();
     if (!QFileInfo(dir).isDir())
         return out;
-    QDirIterator it(dir, {QStringLiteral("*_0")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    QDirIterator it(dir, {QStringLiteral("*_0")}, QDir::Files | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
@@ -62,10 +64,12 @@ QList<CacheFile> cacheFiles()
 bool InternetQueryProxy(InternetProxyInfo& info)
 {
     info = InternetProxyInfo{};
-    const qint64 enable = RegReadInteger(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable")).value_or(0);
-    const QString server = RegReadString(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyServer")).value_or(QString());
-    info.proxyBypass =
-        RegReadString(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyOverride")).value_or(QString());
+    const qint64 enable = RegReadInteger(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable"))
+                              .value_or(0);
+    const QString server = RegReadString(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyServer"))
+                               .value_or(QString());
+    info.proxyBypass = RegReadString(Hive::HKCU, kInternetSettings, QStringLiteral("ProxyOverride"))
+                           .value_or(QString());
     if (enable != 0 && !server.trimmed().isEmpty()) {
         info.accessType = INTERNET_OPEN_TYPE_PROXY;
         info.proxy = server;

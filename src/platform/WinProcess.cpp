@@ -597,8 +597,10 @@ bool ShellExecuteEx(const QString& verb, const QString& file, const QString& par
         }
     } else {
         // A bare name: its App Paths entry, then the folder, the program folder, PATH.
-        const QString appPathsKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
-        QString appPath = RegReadString(Hive::HKLM, appPathsKey + f, QString()).value_or(QString()).remove('"').trimmed();
+        const QString appPathsKey = QStringLiteral(
+            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
+        QString appPath =
+            RegReadString(Hive::HKLM, appPathsKey + f, QString()).value_or(QString()).remove('"').trimmed();
         // A name without extension is registered with its ".exe" ("msimn" -> msimn.exe).
         if (appPath.isEmpty() && QFileInfo(f).suffix().isEmpty())
             appPath = RegReadString(Hive::HKLM, appPathsKey + f + QStringLiteral(".exe"), QString())

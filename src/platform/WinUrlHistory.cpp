@@ -54,7 +54,8 @@ QList<HistoryRow> historyRows(bool* ok)
         if (QFileInfo(db + QLatin1String(suffix)).isFile())
             QFile::copy(db + QLatin1String(suffix), copy + QLatin1String(suffix));
     }
-    const QString connection = QStringLiteral("urlhistory-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString connection = QStringLiteral("urlhistory-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         sql.setDatabaseName(copy);
@@ -130,20 +131,22 @@ void flushFavorites()
     QFile file(BrowserBookmarksFile());
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QJsonObject roots = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("roots")).toObject();
+    const QJsonObject roots =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("roots")).toObject();
     if (roots.isEmpty())
         return;
     QMap<QString, QString> wanted;
     for (const char* root : {"bookmark_bar", "other", "synced"})
-        collectBookmarks(roots.value(QLatin1String(root)).toObject().value(QStringLiteral("children")).toArray(),
-                         QString(), wanted);
+        collectBookmarks(
+            roots.value(QLatin1String(root)).toObject().value(QStringLiteral("children")).toArray(),
+            QString(), wanted);
     const QString favorites = toHost(GetSpecialFolder(CSIDL_FAVORITES));
     if (favorites.isEmpty())
         return;
     QDir().mkpath(favorites);
     const QDir base(favorites);
-    QDirIterator it(favorites, {QStringLiteral("*.url"), QStringLiteral("*.URL")}, QDir::Files | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(favorites, {QStringLiteral("*.url"), QStringLiteral("*.URL")},
+                    QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
     QMap<QString, QString> present;
     while (it.hasNext()) {
         const QString path = it.next();
@@ -158,8 +161,8 @@ void flushFavorites()
             continue;
         const QString path = base.filePath(w.key());
         QDir().mkpath(QFileInfo(path).absolutePath());
-        detail::WriteFileAtomically(path, toAnsi(QStringLiteral("[InternetShortcut]\r\nURL=") + w.value()
-                                                 + QStringLiteral("\r\n")));
+        detail::WriteFileAtomically(
+            path, toAnsi(QStringLiteral("[InternetShortcut]\r\nURL=") + w.value() + QStringLiteral("\r\n")));
     }
 }
 

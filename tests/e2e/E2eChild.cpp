@@ -99,7 +99,8 @@ void RecordRunningAndAct(TfrmTool* tool)
         else if (action == QLatin1String("exit"))
             tool->btnExitClick();
         else if (action == QLatin1String("handover")) // what a further start sends
-            win::SendMessage(win::FindWindow(QStringLiteral("TfrmTool"), QStringLiteral("Pravik")), WM_USER_SHOW, 0, 0);
+            win::SendMessage(win::FindWindow(QStringLiteral("TfrmTool"), QStringLiteral("Pravik")),
+                             WM_USER_SHOW, 0, 0);
     };
     // The student works in the started program first: the action waits (at most 15 s)
     // until the file E2E_ACT_AFTER_FILE names exists.

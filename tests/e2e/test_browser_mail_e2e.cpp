@@ -52,7 +52,10 @@ QMap<QString, QByteArray> filesOf(const QString& hostDir)
     return out;
 }
 
-QByteArray userHive() { return ReadBytes(TestEnv::prefixDir() + QStringLiteral("/registry/HKEY_CURRENT_USER.reg")); }
+QByteArray userHive()
+{
+    return ReadBytes(TestEnv::prefixDir() + QStringLiteral("/registry/HKEY_CURRENT_USER.reg"));
+}
 
 // The Internet Settings key as the hive file writes it (its header and value lines).
 QString settingsSection()
@@ -76,7 +79,8 @@ struct ExitCase {
 // The fatal failure of a row that has one was reported before the run ended.
 void expectFatalReported(const ExitCase& c, const ClientRun& run)
 {
-    const bool reported = run.promptTexts().contains(QStringLiteral("评分失败：评分结果信息与题目信息不一致。"));
+    const bool reported = run.promptTexts().contains(
+        QStringLiteral("评分失败：评分结果信息与题目信息不一致。"));
     EXPECT_EQ(reported, *c.engineQuestion != 0) << run.describe().toStdString();
 }
 
@@ -116,7 +120,8 @@ TEST_P(BrowserExercise, HistoryBecomesTheAnswerAndFavouritesAndProxyAreBackAfter
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
     b.write(win::toAnsi("[InternetShortcut]\r\nURL=http://baike.example.cn/\r\n"));
     b.close();
-    ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU, kSettings, "ProxyServer", "http=10.1.1.1:3128;https=10.1.1.2:443"));
+    ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU, kSettings, "ProxyServer",
+                                    "http=10.1.1.1:3128;https=10.1.1.2:443"));
     ASSERT_TRUE(win::RegWriteInteger(win::Hive::HKCU, kSettings, "ProxyEnable", 1));
     const QMap<QString, QByteArray> favoritesBefore = filesOf(favorites);
     const QString settingsBefore = settingsSection();
@@ -124,27 +129,32 @@ TEST_P(BrowserExercise, HistoryBecomesTheAnswerAndFavouritesAndProxyAreBackAfter
 
     // What the student's browsing leaves in the browser's history database.
     const QString fixture = dir + "/fixture-History";
-    ASSERT_TRUE(WriteHistoryDb(fixture, {{"http://www.tamry.example.cn/", 1},
-                                         {"https://secure.example.cn/"},
-                                         {"http://www.tamry.example.cn/news.html"}}));
+    ASSERT_TRUE(WriteHistoryDb(fixture,
+                               {{"http://www.tamry.example.cn/", 1},
+                                {"https://secure.example.cn/"},
+                                {"http://www.tamry.example.cn/news.html"}}));
     // The browser: records its arguments; started through the exercise proxy it leaves
     // the visits in the history database of the profile it was given.
     const QString browser = dir + "/bin/browser.sh";
-    ASSERT_TRUE(writeScript(browser, QStringLiteral(
-                                         "printf '%s\\n' \"$@\" >> '%1/browser.args'\n"
-                                         "case \" $* \" in *\" --proxy-server=127.0.0.1:8080 \"*)\n"
-                                         "  for a in \"$@\"; do case \"$a\" in --user-data-dir=*) p=\"${a#--user-data-dir=}\";; esac; done\n"
-                                         "  mkdir -p \"$p/Default\"\n"
-                                         "  cp '%2' \"$p/Default/History.part\" && mv \"$p/Default/History.part\" \"$p/Default/History\"\n"
-                                         "  touch '%1/browsed';;\n"
-                                         "esac\n"
-                                         "exec sleep 20\n")
-                                         .arg(dir, fixture)));
+    ASSERT_TRUE(writeScript(
+        browser,
+        QStringLiteral(
+            "printf '%s\\n' \"$@\" >> '%1/browser.args'\n"
+            "case \" $* \" in *\" --proxy-server=127.0.0.1:8080 \"*)\n"
+            "  for a in \"$@\"; do case \"$a\" in --user-data-dir=*) p=\"${a#--user-data-dir=}\";; esac; "
+            "done\n"
+            "  mkdir -p \"$p/Default\"\n"
+            "  cp '%2' \"$p/Default/History.part\" && mv \"$p/Default/History.part\" \"$p/Default/History\"\n"
+            "  touch '%1/browsed';;\n"
+            "esac\n"
+            "exec sleep 20\n")
+            .arg(dir, fixture)));
 
     const ClientRun run = runChild("exercise", 40000, launch("ie-browse"),
-                                   childEnv(c, {{"E2E_ACT_AFTER_FILE", dir + "/browsed"},
-                                                {"PRAVIK_BROWSER", browser},
-                                                {"PRAVIK_ENGINE_RECORD", record}}));
+                                   childEnv(c,
+                                            {{"E2E_ACT_AFTER_FILE", dir + "/browsed"},
+                                             {"PRAVIK_BROWSER", browser},
+                                             {"PRAVIK_ENGINE_RECORD", record}}));
     ASSERT_FALSE(run.timedOut) << run.describe().toStdString();
     ASSERT_FALSE(run.crashed) << run.describe().toStdString();
     EXPECT_EQ(run.exitCode, 0);
@@ -154,7 +164,8 @@ TEST_P(BrowserExercise, HistoryBecomesTheAnswerAndFavouritesAndProxyAreBackAfter
 
     if (c.uploads) {
         const QByteArray ans = ReadBytes(record + ".ans.zt");
-        EXPECT_TRUE(ans.contains("10001=http://www.tamry.example.cn/,http://www.tamry.example.cn/news.html)True"))
+        EXPECT_TRUE(
+            ans.contains("10001=http://www.tamry.example.cn/,http://www.tamry.example.cn/news.html)True"))
             << ans.toStdString();
         const QList<QJsonObject> up = uploadsReceived();
         ASSERT_EQ(up.size(), 1);
@@ -190,23 +201,25 @@ TEST_P(MailExercise, TheExamineeAccountIsWrittenAndTheUsersAccountsComeBack)
     ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU, store, "Store Root", "C:\\users\\me\\Mail"));
     ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU, kAccounts, "Default Mail Account", "00000001"));
     ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU, kAccounts + "\\00000001", "Account Name", "我的邮箱"));
-    ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU, kAccounts + "\\00000001", "SMTP Email Address", "me@example.cn"));
+    ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU, kAccounts + "\\00000001", "SMTP Email Address",
+                                    "me@example.cn"));
     ASSERT_TRUE(win::RegWriteInteger(win::Hive::HKCU, kAccounts + "\\00000001", "POP3 Port", 110));
     const QByteArray before = userHive();
 
     // The mail program: keeps a copy of the user's registry as it finds it.
     const QString mail = dir + "/bin/msimn.exe";
-    ASSERT_TRUE(writeScript(mail, QStringLiteral("echo $$ > '%1/msimn.pid'\n"
-                                                 "cp '%2' '%1/during.part' && mv '%1/during.part' '%1/during.reg'\n"
-                                                 "exec sleep 20\n")
-                                      .arg(dir, TestEnv::prefixDir() + "/registry/HKEY_CURRENT_USER.reg")));
+    ASSERT_TRUE(writeScript(mail,
+                            QStringLiteral("echo $$ > '%1/msimn.pid'\n"
+                                           "cp '%2' '%1/during.part' && mv '%1/during.part' '%1/during.reg'\n"
+                                           "exec sleep 20\n")
+                                .arg(dir, TestEnv::prefixDir() + "/registry/HKEY_CURRENT_USER.reg")));
     ASSERT_TRUE(win::RegWriteString(win::Hive::HKLM,
-                                    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msimn.exe", QString(),
-                                    win::fromHost(mail)));
+                                    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msimn.exe",
+                                    QString(), win::fromHost(mail)));
 
-    const ClientRun run = runChild("exercise", 40000, launch("outlook-mail"),
-                                   childEnv(c, {{"E2E_ACT_AFTER_FILE", dir + "/during.reg"},
-                                                {"PRAVIK_ENGINE_RECORD", record}}));
+    const ClientRun run = runChild(
+        "exercise", 40000, launch("outlook-mail"),
+        childEnv(c, {{"E2E_ACT_AFTER_FILE", dir + "/during.reg"}, {"PRAVIK_ENGINE_RECORD", record}}));
     ASSERT_FALSE(run.timedOut) << run.describe().toStdString();
     ASSERT_FALSE(run.crashed) << run.describe().toStdString();
     EXPECT_EQ(run.exitCode, 0);

@@ -38,7 +38,10 @@ protected:
         question.QuestionId = 10001;
     }
 
-    static QByteArray hive() { return ReadHostFile(TestEnv::prefixDir() + "/registry/HKEY_CURRENT_USER.reg"); }
+    static QByteArray hive()
+    {
+        return ReadHostFile(TestEnv::prefixDir() + "/registry/HKEY_CURRENT_USER.reg");
+    }
 
     static void setProxy(const char* server, int enable)
     {
@@ -51,7 +54,10 @@ protected:
     {
         return win::RegReadString(win::Hive::HKCU, kSettings, "ProxyServer").value_or("<none>");
     }
-    static qint64 proxyEnable() { return win::RegReadInteger(win::Hive::HKCU, kSettings, "ProxyEnable").value_or(-1); }
+    static qint64 proxyEnable()
+    {
+        return win::RegReadInteger(win::Hive::HKCU, kSettings, "ProxyEnable").value_or(-1);
+    }
 
     void userFavorites()
     {
@@ -100,10 +106,11 @@ TEST_P(ProxyRead, TakesHostAndPortOfTheHttpEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProxyRead,
-                         ::testing::Values(ReadCase{"per_protocol", "http=10.1.1.1:3128;https=10.1.1.2:443", 1,
-                                                    "10.1.1.1", 3128, true},
+                         ::testing::Values(ReadCase{"per_protocol", "http=10.1.1.1:3128;https=10.1.1.2:443",
+                                                    1, "10.1.1.1", 3128, true},
                                            ReadCase{"plain", "10.1.1.1:80", 1, "10.1.1.1", 80, true},
-                                           ReadCase{"port_not_a_number", "10.1.1.1:x", 1, "10.1.1.1", 0, true},
+                                           ReadCase{"port_not_a_number", "10.1.1.1:x", 1, "10.1.1.1", 0,
+                                                    true},
                                            ReadCase{"disabled", "10.1.1.1:80", 0, "", 0, false},
                                            ReadCase{"none", nullptr, -1, "", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -142,7 +149,8 @@ TEST_P(ProxyRestore, PutsTheValuesBackAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProxyRestore,
                          ::testing::Values(RestoreCase{"plain", "10.1.1.1:80", 1},
-                                           RestoreCase{"list_without_http", "https=10.1.1.2:443;ftp=10.1.1.3:21", 1},
+                                           RestoreCase{"list_without_http",
+                                                       "https=10.1.1.2:443;ftp=10.1.1.3:21", 1},
                                            RestoreCase{"set_but_disabled", "10.1.1.1:3128", 0},
                                            RestoreCase{"never_set", nullptr, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -241,7 +249,8 @@ TEST_F(BrowserState, APartialBackupIsNeverRestored)
     userFavorites();
     const QStringList before = treeOf(favorites);
     // What a backup that was interrupted left: no completion mark.
-    WriteHostFile(host("D:\\StuExamData\\Favorites\\a.url"), "[InternetShortcut]\r\nURL=http://a.example/\r\n");
+    WriteHostFile(host("D:\\StuExamData\\Favorites\\a.url"),
+                  "[InternetShortcut]\r\nURL=http://a.example/\r\n");
     dm->IEEnvironment = true;
     KelTamry_IE_Restore();
     EXPECT_EQ(treeOf(favorites), before);
@@ -308,8 +317,8 @@ TEST_F(BrowserState, AddHistoryFromDbWritesOneValuePerItemFromZero)
 
 TEST_F(BrowserState, TheHistoryAnswerAddsOnlyNewPlainWebTypedAddresses)
 {
-    ASSERT_TRUE(pravik::test::WriteHistoryDb(win::BrowserHistoryFile(),
-                                             {{"http://a.example/"}, {"https://s.example/"}, {"http://b.example/"}}));
+    ASSERT_TRUE(pravik::test::WriteHistoryDb(
+        win::BrowserHistoryFile(), {{"http://a.example/"}, {"https://s.example/"}, {"http://b.example/"}}));
     AddHistoryFromDb("HTTP://A.EXAMPLE/)https://t.example/)www.c.example)http://c.example/");
     EXPECT_EQ(GetIEHistory(), "http://a.example/,http://b.example/,http://c.example/");
     EXPECT_TRUE(logHas("IE历史记录列表值：http://a.example/,http://b.example/,http://c.example/"));
@@ -379,15 +388,23 @@ TEST_F(BrowserState, TheExamineeAccountReplacesTheUsersUntilTheRestore)
         int number;
     };
     const Expected rows[] = {
-        {"Account Name", false, "考生邮箱", 0},     {"Connection Type", true, nullptr, 3},
-        {"POP3 Server", false, "127.0.0.1", 0},     {"POP3 User Name", false, "kaosheng", 0},
-        {"POP3 Use Sicily", true, nullptr, 0},      {"POP3 Prompt for Password", true, nullptr, 0},
-        {"SMTP Server", false, "127.0.0.1", 0},     {"SMTP Display Name", false, "kaosheng", 0},
+        {"Account Name", false, "考生邮箱", 0},
+        {"Connection Type", true, nullptr, 3},
+        {"POP3 Server", false, "127.0.0.1", 0},
+        {"POP3 User Name", false, "kaosheng", 0},
+        {"POP3 Use Sicily", true, nullptr, 0},
+        {"POP3 Prompt for Password", true, nullptr, 0},
+        {"SMTP Server", false, "127.0.0.1", 0},
+        {"SMTP Display Name", false, "kaosheng", 0},
         {"SMTP Email Address", false, "kaosheng@localhost", 0},
-        {"POP3 Port", true, nullptr, 999},          {"POP3 Secure Connection", true, nullptr, 0},
-        {"POP3 Timeout", true, nullptr, 60},        {"Leave Mail On Server", true, nullptr, 0},
-        {"POP3 Skip Account", true, nullptr, 0},    {"SMTP Port", true, nullptr, 888},
-        {"SMTP Secure Connection", true, nullptr, 0}, {"SMTP Timeout", true, nullptr, 60},
+        {"POP3 Port", true, nullptr, 999},
+        {"POP3 Secure Connection", true, nullptr, 0},
+        {"POP3 Timeout", true, nullptr, 60},
+        {"Leave Mail On Server", true, nullptr, 0},
+        {"POP3 Skip Account", true, nullptr, 0},
+        {"SMTP Port", true, nullptr, 888},
+        {"SMTP Secure Connection", true, nullptr, 0},
+        {"SMTP Timeout", true, nullptr, 60},
         {"SMTP Split Messages", true, nullptr, 0},
     };
     QStringList names;
@@ -399,7 +416,8 @@ TEST_F(BrowserState, TheExamineeAccountReplacesTheUsersUntilTheRestore)
         if (e.isInt)
             EXPECT_EQ(win::RegReadInteger(win::Hive::HKCU, k, e.name).value_or(-1), e.number) << e.name;
         else
-            EXPECT_EQ(win::RegReadString(win::Hive::HKCU, k, e.name).value_or(""), QString::fromUtf8(e.text)) << e.name;
+            EXPECT_EQ(win::RegReadString(win::Hive::HKCU, k, e.name).value_or(""), QString::fromUtf8(e.text))
+                << e.name;
     }
     EXPECT_EQ(win::RegValueNames(win::Hive::HKCU, k), names);
     EXPECT_TRUE(logHas("udmdb.SetOutLookInfo in "));

@@ -80,7 +80,8 @@ protected:
         const QString script = dir + QStringLiteral("/browser.sh");
         QFile f(script);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1/args.txt'\nsleep 20\n")
+        f.write(QStringLiteral(
+                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1/args.txt'\nsleep 20\n")
                     .arg(dir)
                     .toUtf8());
         f.close();
@@ -108,7 +109,8 @@ TEST_P(ProxyQuery, AnswersWhatTheInternetSettingsHold)
     if (c.enable >= 0)
         win::RegWriteInteger(win::Hive::HKCU, kSettings, QStringLiteral("ProxyEnable"), c.enable);
     if (c.server)
-        win::RegWriteString(win::Hive::HKCU, kSettings, QStringLiteral("ProxyServer"), QString::fromUtf8(c.server));
+        win::RegWriteString(win::Hive::HKCU, kSettings, QStringLiteral("ProxyServer"),
+                            QString::fromUtf8(c.server));
     win::InternetProxyInfo info;
     ASSERT_TRUE(win::InternetQueryProxy(info));
     EXPECT_EQ(info.accessType, c.accessType);
@@ -130,12 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BrowserPlatform, HistoryListsTheProfilesAddressesWithThePrefixOldestFirst)
 {
-    ASSERT_TRUE(WriteHistoryDb(win::BrowserHistoryFile(), {{"http://a.example/"},
-                                                           {"https://secure.example/"},
-                                                           {"HTTP://upper.example/x"},
-                                                           {"http://hidden.example/", 0, true},
-                                                           {"ftp://files.example/"},
-                                                           {"http://b.example/?q=1", 1}}));
+    ASSERT_TRUE(WriteHistoryDb(win::BrowserHistoryFile(),
+                               {{"http://a.example/"},
+                                {"https://secure.example/"},
+                                {"HTTP://upper.example/x"},
+                                {"http://hidden.example/", 0, true},
+                                {"ftp://files.example/"},
+                                {"http://b.example/?q=1", 1}}));
     bool ok = false;
     EXPECT_EQ(win::UrlHistoryEnumUrls(QStringLiteral("http://"), &ok),
               QStringList({"http://a.example/", "HTTP://upper.example/x", "http://b.example/?q=1"}));
@@ -164,7 +167,8 @@ TEST_F(BrowserPlatform, HistoryThatIsNoDatabaseReadsAsEmptyAndNotOk)
 TEST_F(BrowserPlatform, CacheEntriesAreListedAndDeletedBySourceUrl)
 {
     const QString data = win::BrowserCacheDir() + QStringLiteral("/Default/Cache/Cache_Data/");
-    writeCacheEntry(data + QStringLiteral("aaaa"), "1/0/_dk_http://a.example http://a.example http://a.example/p.png");
+    writeCacheEntry(data + QStringLiteral("aaaa"),
+                    "1/0/_dk_http://a.example http://a.example http://a.example/p.png");
     writeCacheEntry(data + QStringLiteral("bbbb"), "http://b.example/index.html");
     QFile junk(data + QStringLiteral("index_0"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -206,11 +210,12 @@ TEST_F(BrowserPlatform, BookmarksBecomeTheFavoritesFolderAndTypedAddressesFurthe
     for (const QJsonValue& v : bar.value("children").toArray())
         if (v.toObject().value("url").toString() == "http://kept.example/")
             children.append(v);
-    children.append(QJsonObject{{"type", "folder"},
-                                {"name", "学习"},
-                                {"children", QJsonArray{QJsonObject{{"type", "url"},
-                                                                    {"name", "Tamry: 首页"},
-                                                                    {"url", "http://tamry.example/"}}}}});
+    children.append(QJsonObject{
+        {"type", "folder"},
+        {"name", "学习"},
+        {"children",
+         QJsonArray{
+             QJsonObject{{"type", "url"}, {"name", "Tamry: 首页"}, {"url", "http://tamry.example/"}}}}});
     bar.insert("children", children);
     roots.insert("bookmark_bar", bar);
     doc.insert("roots", roots);
@@ -219,8 +224,9 @@ TEST_F(BrowserPlatform, BookmarksBecomeTheFavoritesFolderAndTypedAddressesFurthe
     file.close();
 
     win::RegWriteString(win::Hive::HKCU, kTyped, "url0", "http://stored.example/");
-    ASSERT_TRUE(WriteHistoryDb(win::BrowserHistoryFile(),
-                               {{"http://visited.example/"}, {"http://typed.example/", 2}, {"HTTP://STORED.example/", 1}}));
+    ASSERT_TRUE(WriteHistoryDb(
+        win::BrowserHistoryFile(),
+        {{"http://visited.example/"}, {"http://typed.example/", 2}, {"HTTP://STORED.example/", 1}}));
 
     win::FlushBrowserState();
 
@@ -247,8 +253,8 @@ TEST_F(BrowserPlatform, IexploreStartsTheBrowserWithItsProfileAndTheSettingsProx
     writeFavorite(QStringLiteral("site.url"), QStringLiteral("http://site.example/"));
 
     qint64 pid = 0;
-    ASSERT_TRUE(win::ShellExecuteEx("open", "iexplore.exe", "http://start.example/", QString(), win::SW_SHOWMAXIMIZED,
-                                    &pid));
+    ASSERT_TRUE(win::ShellExecuteEx("open", "iexplore.exe", "http://start.example/", QString(),
+                                    win::SW_SHOWMAXIMIZED, &pid));
     ASSERT_GT(pid, 0);
     const QString argsFile = QFileInfo(fake).absolutePath() + "/args.txt";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(argsFile).size() > 0; }, 5000));
@@ -287,7 +293,8 @@ TEST_F(BrowserPlatform, RealBrowserRecordsItsVisitInTheHistoryTheStandInReads)
 {
     const QString chromium = QStandardPaths::findExecutable("chromium");
     if (chromium.isEmpty())
-        GTEST_SKIP() << "chromium is not installed (apt-get install chromium); the real-browser check is skipped";
+        GTEST_SKIP()
+            << "chromium is not installed (apt-get install chromium); the real-browser check is skipped";
 
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
@@ -295,7 +302,8 @@ TEST_F(BrowserPlatform, RealBrowserRecordsItsVisitInTheHistoryTheStandInReads)
         while (QTcpSocket* s = server.nextPendingConnection()) {
             QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
                 s->readAll();
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 27\r\nConnection: close\r\n\r\n"
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 27\r\nConnection: "
+                         "close\r\n\r\n"
                          "<html><body>ok</body></html>");
                 s->disconnectFromHost();
             });

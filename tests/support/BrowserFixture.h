@@ -28,7 +28,8 @@ inline bool WriteHistoryDb(const QString& hostPath, const std::vector<VisitedUrl
 {
     QDir().mkpath(QFileInfo(hostPath).absolutePath());
     QFile::remove(hostPath);
-    const QString connection = QStringLiteral("fixture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString connection = QStringLiteral("fixture-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -48,8 +49,9 @@ inline bool WriteHistoryDb(const QString& hostPath, const std::vector<VisitedUrl
         for (const VisitedUrl& v : visits) {
             ++time;
             QSqlQuery insert(db);
-            insert.prepare(QStringLiteral("INSERT INTO urls(url,title,visit_count,typed_count,last_visit_time,hidden)"
-                                          " VALUES(?,?,1,?,?,?)"));
+            insert.prepare(
+                QStringLiteral("INSERT INTO urls(url,title,visit_count,typed_count,last_visit_time,hidden)"
+                               " VALUES(?,?,1,?,?,?)"));
             insert.addBindValue(v.url);
             insert.addBindValue(v.url);
             insert.addBindValue(v.typedCount);
