@@ -7,9 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHostAddress>
 #include <QMutex>
-#include <QNetworkInterface>
 #include <QSet>
 
 #include <exception>
@@ -18,6 +16,7 @@
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
+#include "environment/BrowserState.h"
 #include "environment/unDMDB.h"
 #include "platform/WinMessages.h"
 #include "platform/WinPaths.h"
@@ -31,8 +30,6 @@ namespace {
 
 const QString kChecker = QStringLiteral("EnvironCheckClient.exe");
 const QString kCheckResultFile = QStringLiteral("checksoftresult.ini");
-const QString kInternetSettings = QStringLiteral(
-    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
 constexpr unsigned kWmCommand = 0x0111;
 
 void Log(const QString& text) { TDM::WriteLog(text, nullptr, MSG_ERROR); }
@@ -49,36 +46,6 @@ void Report(const QString& text, bool showBox, bool writeLog, bool quit)
         ShowPrompt(text, 1, kPromptTitle);
     if (writeLog)
         Log(text);
-}
-
-// The browser proxy setting of the current user (the Internet Settings values).
-void SetProxy(const QString& host, const QString& port, bool enable)
-{
-    const QString proxy = host + QLatin1Char(':') + port;
-    win::RegWriteString(win::Hive::HKCU, kInternetSettings, QStringLiteral("ProxyServer"), proxy);
-    win::RegWriteInteger(win::Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable"), enable ? 1 : 0);
-    const auto back = win::RegReadInteger(win::Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable"));
-    if (!back || *back != (enable ? 1 : 0))
-        win::RegWriteInteger(win::Hive::HKCU, kInternetSettings, QStringLiteral("ProxyEnable"),
-                             enable ? 1 : 0);
-}
-
-// The address of the local web site: Aws.ini [config] Aws_LocalIp, else the
-// machine's own address.
-QString LocalSiteUrl()
-{
-    const TIniFile aws(win::GetWindowsDirectory() + QStringLiteral("\\Aws.ini"));
-    const QString configured = aws.ReadString(QStringLiteral("config"), QStringLiteral("Aws_LocalIp"));
-    if (!configured.isEmpty())
-        return configured;
-    QString ip = QStringLiteral("127.0.0.1");
-    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) {
-            ip = a.toString();
-            break;
-        }
-    }
-    return QStringLiteral("http://") + ip;
 }
 
 // The running TStartApp threads (for the wait at the end of the application).
@@ -166,14 +133,14 @@ void TStartApp::run()
         if (name.toUpper() == QStringLiteral("WINWORD.EXE")) {
             ShellExecuteProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWNORMAL);
         } else if (name.compare(QStringLiteral("ASPServer.exe"), Qt::CaseInsensitive) == 0) {
-            SetProxy(QString(), QString(), false);
+            SetExerciseProxy(QString(), QString(), false);
             ShellExecuteProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWMAXIMIZED);
             QThread::msleep(200);
             ShellExecuteProgram(QStringLiteral("Open"), QStringLiteral("iexplore.exe"), LocalSiteUrl(),
                                 win::SW_SHOWMAXIMIZED);
         } else {
             if (name.compare(QStringLiteral("iexplore.exe"), Qt::CaseInsensitive) == 0)
-                SetProxy(QStringLiteral("127.0.0.1"), QStringLiteral("8080"), true);
+                SetExerciseProxy(QStringLiteral("127.0.0.1"), QStringLiteral("8080"), true);
             ShellExecuteProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWMAXIMIZED);
         }
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #include "environment/StuDirManage.h"
+#include "environment/BrowserState.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -384,8 +385,12 @@ bool DelTemp()
     try {
         if (!UndoChange(changekind::RunFiles, QString()))
             return false;
-        const QString root = DM ? DM->StuExamDataRoot : QStringLiteral("D:\\");
-        const QString favorites = pathutil::IncludeTrailingBackslash(root) + QStringLiteral("Favorites\\");
+        const QString favorites = FavoritesBackupDir();
+        // A complete backup that was not restored holds the user's favourites: kept.
+        if (FavoritesBackupComplete()) {
+            Log(QStringLiteral("DelTemp: Keep Path: ") + favorites);
+            return false;
+        }
         if (!DeleteDirTree(favorites, false, false)) {
             Log(QStringLiteral("DelTemp: Delete Path ERROR: ") + favorites);
             return false;

@@ -92,9 +92,9 @@ public:
     // Browser snapshot.
     bool IEEnvironment = false;
     bool ProxyRestore = false;
-    QString SavedProxyHost = QStringLiteral("-1");
-    QString SavedProxyPort;
-    QString SavedProxyEnabled;
+    QString SavedProxyHost = QStringLiteral("-1"); // "-1": not read yet
+    int SavedProxyPort = 0; // 0 = none
+    bool SavedProxyEnabled = false;
 
     // Environment check.
     QString VersionCode;

@@ -1,4 +1,5 @@
 #include "platform/WinProcess.h"
+#include "platform/WinBrowser.h"
 
 #include <QDir>
 #include <QFile>
@@ -600,12 +601,16 @@ bool ShellExecuteEx(const QString& verb, const QString& file, const QString& par
         }
     } else {
         // A bare name: its App Paths entry, then the folder, the program folder, PATH.
-        const QString appPath = RegReadString(Hive::HKLM,
-                                              "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + f,
-                                              QString())
-                                    .value_or(QString())
-                                    .remove('"')
-                                    .trimmed();
+        const QString appPathsKey = QStringLiteral(
+            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
+        QString appPath =
+            RegReadString(Hive::HKLM, appPathsKey + f, QString()).value_or(QString()).remove('"').trimmed();
+        // A name without extension is registered with its ".exe" ("msimn" -> msimn.exe).
+        if (appPath.isEmpty() && QFileInfo(f).suffix().isEmpty())
+            appPath = RegReadString(Hive::HKLM, appPathsKey + f + QStringLiteral(".exe"), QString())
+                          .value_or(QString())
+                          .remove('"')
+                          .trimmed();
         if (!appPath.isEmpty()) {
             host = hostOfPath(appPath, QString());
             asWindows = appPath;
@@ -623,8 +628,21 @@ bool ShellExecuteEx(const QString& verb, const QString& file, const QString& par
         // The Windows shell's own browser and file manager, when no program was
         // registered for them: their target goes to the desktop's opener.
         const QString lower = f.toLower();
-        if (lower == QLatin1String("explorer.exe") || lower == QLatin1String("explorer")
-            || lower == QLatin1String("iexplore.exe") || lower == QLatin1String("iexplore")) {
+        if (lower == QLatin1String("iexplore.exe") || lower == QLatin1String("iexplore")) {
+            // The browser of this platform, with its own profile and the proxy of the
+            // Internet Settings; without one the target goes to the desktop's opener.
+            QString target = params.trimmed();
+            if (target.size() >= 2 && target.startsWith('"') && target.endsWith('"'))
+                target = target.mid(1, target.size() - 2);
+            if (!BrowserProgram().isEmpty()) {
+                const qint64 started = StartBrowser(target);
+                if (pid)
+                    *pid = started;
+                return started != 0;
+            }
+            return !target.isEmpty() && ShellOpen(target);
+        }
+        if (lower == QLatin1String("explorer.exe") || lower == QLatin1String("explorer")) {
             QString target = params.trimmed();
             if (target.startsWith('/') && target.contains(',') && lower.startsWith('e'))
                 target = target.mid(target.indexOf(',') + 1).trimmed(); // "/e,C:\x", "/select,C:\x"

@@ -542,6 +542,16 @@ bool RegWriteInteger(Hive hive, const QString& key, const QString& name, qint64 
     return writeValue(hive, key, v);
 }
 
+std::optional<unsigned> RegQueryValueType(Hive hive, const QString& key, const QString& name)
+{
+    return withKey(hive, key, std::optional<unsigned>(), [&](Key& k) -> std::optional<unsigned> {
+        const Value* v = k.findValue(name);
+        if (!v)
+            return std::nullopt;
+        return v->isInt ? REG_DWORD : REG_SZ;
+    });
+}
+
 QStringList RegValueNames(Hive hive, const QString& key)
 {
     return withKey(hive, key, QStringList(), [](Key& k) {

@@ -31,6 +31,12 @@ std::optional<qint64> RegReadInteger(Hive hive, const QString& key, const QStrin
 bool RegWriteString(Hive hive, const QString& key, const QString& name, const QString& value);
 bool RegWriteInteger(Hive hive, const QString& key, const QString& name, qint64 value);
 
+// The type of a value: REG_SZ for a string, REG_DWORD for an integer; std::nullopt
+// when the key or value is missing.
+constexpr unsigned REG_SZ = 1;
+constexpr unsigned REG_DWORD = 4;
+std::optional<unsigned> RegQueryValueType(Hive hive, const QString& key, const QString& name);
+
 QStringList RegValueNames(Hive hive, const QString& key);
 QStringList RegSubKeys(Hive hive, const QString& key);
 

@@ -45,7 +45,7 @@ const OpRow kRows[] = {
     {9, "Access", nullptr, PathCommand, {"Accesshtmlfile"}, "30,31,32", M::Program, 0},
     {10, "IE", nullptr, PathLiteral, {"IEXPLORE.EXE"}, "100", M::Program, 0, K::Favorites, true},
     {11, "Type", nullptr, PathLiteral, {"打字题"}, "", M::Typing, 0},
-    {12, "Outlook", nullptr, PathLiteral, {"msimn"}, "40,41,42", M::Program, 0},
+    {12, "Outlook", nullptr, PathLiteral, {"msimn"}, "40,41,42", M::Program, 0, K::MailAccount, true},
     {13,
      "Flash",
      nullptr,

@@ -36,6 +36,7 @@ enum class TAnswerKeeping {
     Favorites, // 10: the browser's favourites, put back on Continue
     OperationList, // 26: the operation answer list, flattened into the answer
     DocumentMark, // 6, 7, 8, 16: a "[subjectanslist]" entry for the saved document
+    MailAccount, // 12: the answer line; the examinee's mail account is prepared at the start
 };
 TAnswerKeeping OperationAnswerKeeping(int type);
 // The browser question (10): its work needs no material folder and it starts the

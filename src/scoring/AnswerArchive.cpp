@@ -8,6 +8,7 @@
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
+#include "environment/BrowserState.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
 #include "environment/unDMDB.h"
@@ -33,8 +34,6 @@ void endArchivers()
 }
 
 QString desktopDir() { return DM ? pathutil::ExcludeTrailingBackslash(DM->GetDesktopDir()) : QString(); }
-
-QString favoritesDir() { return DM ? pathutil::ExcludeTrailingBackslash(DM->FavoritesDir) : QString(); }
 
 } // namespace
 
@@ -107,11 +106,7 @@ bool SaveAnswerArchive(TQuestion& question, const QString& examineeDir, bool& sa
             break;
         }
         case TAnswerKeeping::Favorites:
-            // The favourites are kept with the answer; the browser history capture that
-            // also refreshes the answer text belongs to the browser-state support.
-            TDM::WriteLog(QStringLiteral("TfrmTool.SaveIEAns in"));
-            DoCopyDir(favoritesDir(), r + QStringLiteral("Favorites"));
-            TDM::WriteLog(QStringLiteral("TfrmTool.SaveIEAns out"));
+            SaveIEAns(question, r + QStringLiteral("Favorites"), false, QStringLiteral("TfrmTool"));
             break;
         case TAnswerKeeping::OperationList:
             question.SetAnswer(FlattenOpAnswers(question, TQuestion::OpAnswerCount - 1));
@@ -167,10 +162,7 @@ bool SaveOperationArchive(TQuestion& question, const QString& examineeDir, const
                 }
                 DoCopyFileByExt(desktopDir(), folder, QStringLiteral("*.lnk"));
             } else if (keeping == TAnswerKeeping::Favorites) {
-                TDM::WriteLog(QStringLiteral("frmMain.SaveIEAns in"));
-                pathutil::ForceDirectories(r + QStringLiteral("Favorites"));
-                DoCopyDir(favoritesDir(), r + QStringLiteral("Favorites"));
-                TDM::WriteLog(QStringLiteral("frmMain.SaveIEAns out"));
+                SaveIEAns(question, r + QStringLiteral("Favorites"), true, QStringLiteral("frmMain"));
             } else if (keeping == TAnswerKeeping::OperationList) {
                 question.SetAnswer(FlattenOpAnswers(question, kFinalSaveLastSlot));
             }
@@ -202,6 +194,8 @@ void LoadOperationStoreDetails(TQuestion& question, const QString& examineeDir)
     if (keeping == TAnswerKeeping::DesktopShortcuts)
         DoCopyFileByExt(r + QStringLiteral("DeskTop"), desktopDir(), QStringLiteral("*.lnk"));
     else if (keeping == TAnswerKeeping::Favorites)
-        DoCopyFileByExt(r + QStringLiteral("Favorites"), favoritesDir(), QStringLiteral("*.*"));
+        LoadBrowserStoreDetails(question, r);
+    else if (keeping == TAnswerKeeping::MailAccount)
+        PrepareMailAccount(r);
     TDM::WriteLog(QStringLiteral("frmWaitExam.LoadOperationStoreDetails out"));
 }

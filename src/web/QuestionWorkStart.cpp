@@ -195,8 +195,11 @@ bool TwebServer::SoftStart()
         // 10. Stored details of an earlier save.
         LoadOperationStoreDetails(*Question, DM ? DM->ExamineeDir : QString());
 
-        // 11. The browser environment is prepared by the browser-state support; with
-        // nothing to prepare it succeeds.
+        // 11. The browser environment.
+        if (!KelTamry_SoftEnvInit(*Question)) {
+            WebReportAndExit(QStringLiteral("操作环境初始化失败,程序将退出！"), true, true, true);
+            return false;
+        }
 
         // 12. The local server of the browser questions.
         if (IsBrowserQuestion(b))

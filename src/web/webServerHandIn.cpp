@@ -34,11 +34,13 @@ bool TwebServer::UploadScore(const TPfInfo& info)
     }
     PaperInfo.testscore = info.score;
     PaperInfo.answerevaluation = info.pfresult == 0 ? info.px : info.fail;
+    bool restored = false;
     try {
-        KelTamry_IE_Restore();
+        restored = KelTamry_IE_Restore();
     } catch (...) {
-        TDM::WriteLog(QStringLiteral("恢复IE设置失败！"));
     }
+    if (!restored)
+        TDM::WriteLog(QStringLiteral("恢复IE设置失败！"));
     if (DM) {
         DM->IEEnvironment = false;
         DM->ProxyRestore = false;

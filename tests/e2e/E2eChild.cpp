@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPair>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +19,7 @@
 #include "common/Prompts.h"
 #include "environment/StartApp.h"
 #include "environment/unDMDB.h"
+#include "platform/WinMessages.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "question/TQuestion.h"
@@ -91,12 +94,36 @@ void RecordRunningAndAct(TfrmTool* tool)
 {
     WriteState(QStringLiteral("running"), tool);
     const QString action = qEnvironmentVariable("E2E_ACTION");
-    if (action == QLatin1String("submit"))
-        QTimer::singleShot(0, tool, [tool] { tool->btnSubmitClick(); });
-    else if (action == QLatin1String("exit"))
-        QTimer::singleShot(0, tool, [tool] { tool->btnExitClick(); });
-    else if (action == QLatin1String("kill")) // as a power loss: no clean-up at all
-        win::TerminateProcess(win::GetCurrentProcessId(), 9);
+    const auto act = [tool, action] {
+        if (action == QLatin1String("submit"))
+            tool->btnSubmitClick();
+        else if (action == QLatin1String("exit"))
+            tool->btnExitClick();
+        else if (action == QLatin1String("handover")) // what a further start sends
+            win::SendMessage(win::FindWindow(QStringLiteral("TfrmTool"), QStringLiteral("Pravik")),
+                             WM_USER_SHOW, 0, 0);
+        else if (action == QLatin1String("kill")) // as a power loss: no clean-up at all
+            win::TerminateProcess(win::GetCurrentProcessId(), 9);
+    };
+    // The student works in the started program first: the action waits (at most 15 s)
+    // until the file E2E_ACT_AFTER_FILE names exists.
+    const QString after = qEnvironmentVariable("E2E_ACT_AFTER_FILE");
+    if (after.isEmpty()) {
+        QTimer::singleShot(0, tool, act);
+        return;
+    }
+    auto* poll = new QTimer(tool);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, tool, [poll, waited, after, act] {
+        if (!QFileInfo::exists(after) && waited->elapsed() < 15000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        act();
+    });
+    poll->start(50);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,8 +10,10 @@
 //   timeout.txt   written when the run did not end in time (exit code 3)
 // Environment of the child:
 //   E2E_ANSWERS   answers of the prompts in order ("1,0,1"; then "yes")
-//   E2E_ACTION    what the student does once the exercise runs: submit | exit | kill (the
-//                 process ends at once, as by a power loss) | (nothing)
+//   E2E_ACTION    what the student does once the exercise runs: submit | exit | (nothing);
+//                 handover: a further start of the client hands over (WM_USER_SHOW);
+//                 kill: the process ends at once, as by a power loss
+//   E2E_ACT_AFTER_FILE  the action waits (at most 15 s) until this host file exists
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -266,7 +266,7 @@ TEST(OperationTypes, EveryTypeStartsAndKeepsItsAnswerAsTheTableSays)
         {9, M::Program, 0, K::AnswerText, true},
         {10, M::Program, 0, K::Favorites, false},
         {11, M::Typing, 0, K::AnswerText, false},
-        {12, M::Program, 0, K::AnswerText, true},
+        {12, M::Program, 0, K::MailAccount, false}, // started by name ("msimn"), as 10
         {13, M::Program, 0, K::AnswerText, true},
         {14, M::Photoshop, 0, K::AnswerText, true},
         {15, M::Program, 0, K::AnswerText, true},

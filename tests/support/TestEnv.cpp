@@ -43,6 +43,8 @@ void TestEnv::setUpProcess()
     qputenv("PRAVIK_PREFIX", QFile::encodeName(r + "/prefix"));
     qputenv("PRAVIK_PROGRAM_DIR", QFile::encodeName(r + "/program"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(r + "/runtime"));
+    // No real browser unless a test asks for one (PRAVIK_BROWSER names a program).
+    qputenv("PRAVIK_BROWSER", "none");
     QDir().mkpath(r + "/runtime");
     QFile::setPermissions(r + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 

@@ -161,6 +161,8 @@ TEST_F(Download, EverySampleLandsInPlace)
         {"word", 6001, 6, {QStringLiteral("春天.doc")}},
         {"typing", 11001, 11, {}},
         {"ie-settings", 23001, 23, {}},
+        {"ie-browse", 10001, 10, {}},
+        {"outlook-mail", 12001, 12, {}},
         {"windows-virtual", 26001, 26, {}},
         {"iis", 4001, 4, {}},
         {"ip", 19001, 19, {}},
