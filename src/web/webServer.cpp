@@ -165,7 +165,8 @@ TwebServer::TwebServer() : WebTamry(std::make_unique<TWebTamry>())
                       .arg(temp, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
     if (DM)
         DM->RunDownloadDir = DownloadDir;
-    // Emptying the Recent documents folder belongs here once that support exists.
+    // The Recent documents are prepared by the start of a recent-documents question
+    // (SoftStart), once its operation type is known.
     RunLog(QStringLiteral("TwebServer.create Out"));
 }
 
