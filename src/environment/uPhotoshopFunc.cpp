@@ -23,7 +23,10 @@ const QString kPrefsName = QStringLiteral("\\Adobe Photoshop CS3 Prefs.psp");
 // The folder where the user's own preferences wait while the prepared ones are
 // installed: A + "\Pravik\PhotoshopPrefs\". "installed" marks an installation; "user.psp"
 // is the user's file (absent when the user had none).
-QString backupFolder(const QString& appData) { return appData + QStringLiteral("\\Pravik\\PhotoshopPrefs\\"); }
+QString backupFolder(const QString& appData)
+{
+    return appData + QStringLiteral("\\Pravik\\PhotoshopPrefs\\");
+}
 
 QString programPslogfst() { return win::ProgramDir() + QStringLiteral("pslogfst\\"); }
 
@@ -36,8 +39,8 @@ QString rootLetter()
 
 void copyFailed(const QString& source, const QString& dest)
 {
-    AppMessageBox(QStringLiteral("TPhotoShopSet.InitPsPFile 复制文件失败 sourc:") + source + QStringLiteral(",dest:")
-                      + dest,
+    AppMessageBox(QStringLiteral("TPhotoShopSet.InitPsPFile 复制文件失败 sourc:") + source
+                      + QStringLiteral(",dest:") + dest,
                   kPromptTitle);
 }
 

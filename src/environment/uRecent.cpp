@@ -79,7 +79,9 @@ int TKelRecent::ListFilesRecursive(const QString& Folder, QStringList& List)
     try {
         const QString dir = pathutil::IncludeTrailingBackslash(Folder);
         if (!pathutil::DirectoryExists(dir)) {
-            TDM::WriteLog(QStringLiteral("TKelRecent.ListFilesRecursive ERROR: %1 %2").arg(ERROR_PATH_NOT_FOUND).arg(dir));
+            TDM::WriteLog(QStringLiteral("TKelRecent.ListFilesRecursive ERROR: %1 %2")
+                              .arg(ERROR_PATH_NOT_FOUND)
+                              .arg(dir));
             return 0;
         }
         for (const win::FindEntry& e : win::FindFiles(dir, QStringLiteral("*"))) {
@@ -113,7 +115,8 @@ QDateTime TKelRecent::RecentMoment()
     if (keep.isEmpty() || !pathutil::FileExists(keep + QStringLiteral("state.ini")))
         return {};
     TIniFile state(keep + QStringLiteral("state.ini"));
-    return QDateTime::fromString(state.ReadString(QStringLiteral("Recent"), QStringLiteral("Moment")), Qt::ISODateWithMs);
+    return QDateTime::fromString(state.ReadString(QStringLiteral("Recent"), QStringLiteral("Moment")),
+                                 Qt::ISODateWithMs);
 }
 
 void TKelRecent::ClearRecent()
@@ -131,7 +134,8 @@ void TKelRecent::ClearRecent()
     moment() = QDateTime::currentDateTimeUtc();
     pathutil::ForceDirectories(keep);
     TIniFile state(keep + QStringLiteral("state.ini"));
-    state.WriteString(QStringLiteral("Recent"), QStringLiteral("Moment"), moment().toString(Qt::ISODateWithMs));
+    state.WriteString(QStringLiteral("Recent"), QStringLiteral("Moment"),
+                      moment().toString(Qt::ISODateWithMs));
     state.WriteString(QStringLiteral("Recent"), QStringLiteral("Drive"), letter);
 
     QStringList files;
@@ -215,9 +219,9 @@ QString RecentDocumentsValue(int questId)
     QStringList& answers = RecentAnswerList();
     MatchSavedFiles(questId, targets, value, answers);
     const QString key = QString::number(questId) + QLatin1Char('=');
-    answers.erase(std::remove_if(answers.begin(), answers.end(),
-                                 [&](const QString& l) { return l.startsWith(key); }),
-                  answers.end());
+    answers.erase(
+        std::remove_if(answers.begin(), answers.end(), [&](const QString& l) { return l.startsWith(key); }),
+        answers.end());
     answers << key + value;
     return value;
 }

@@ -38,7 +38,10 @@ QString rotDir()
     return d;
 }
 
-QString entryPath(const QString& clsid) { return rotDir() + QLatin1Char('/') + clsid.toUpper() + QStringLiteral(".entry"); }
+QString entryPath(const QString& clsid)
+{
+    return rotDir() + QLatin1Char('/') + clsid.toUpper() + QStringLiteral(".entry");
+}
 
 struct Entry {
     qint64 pid = 0;
@@ -84,7 +87,9 @@ QJsonValue TOleObject::request(const QString& op, const QString& name, const QJs
     s.connectToServer(m_socket);
     if (!s.waitForConnected(kConnectMs))
         throw EOleError(QStringLiteral("RPC 服务器不可用。"), RPC_E_DISCONNECTED);
-    QJsonObject req{{QStringLiteral("op"), op}, {QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
+    QJsonObject req{{QStringLiteral("op"), op},
+                    {QStringLiteral("name"), name},
+                    {QStringLiteral("value"), value}};
     s.write(QJsonDocument(req).toJson(QJsonDocument::Compact) + '\n');
     s.flush();
     QByteArray answer;
@@ -105,7 +110,10 @@ QJsonValue TOleObject::request(const QString& op, const QString& name, const QJs
     return a.value(QStringLiteral("value"));
 }
 
-QVariant TOleObject::Get(const QString& name) const { return fromJson(request(QStringLiteral("get"), name, {})); }
+QVariant TOleObject::Get(const QString& name) const
+{
+    return fromJson(request(QStringLiteral("get"), name, {}));
+}
 
 void TOleObject::Set(const QString& name, const QVariant& value)
 {
@@ -121,7 +129,9 @@ QString CLSIDFromProgID(const QString& progId)
 {
     if (progId.trimmed().isEmpty())
         return {};
-    return RegReadString(Hive::HKCR, progId + QStringLiteral("\\CLSID"), QString()).value_or(QString()).trimmed();
+    return RegReadString(Hive::HKCR, progId + QStringLiteral("\\CLSID"), QString())
+        .value_or(QString())
+        .trimmed();
 }
 
 OleObjectPtr GetActiveObject(const QString& progId, HRESULT* hr)
@@ -151,10 +161,12 @@ OleObjectPtr CreateOleObject(const QString& progId, int waitMs)
     if (hr == CO_E_CLASSSTRING)
         throw EOleError(QStringLiteral("无效的类字符串"), CO_E_CLASSSTRING);
     const QString clsid = CLSIDFromProgID(progId);
-    const QString server =
-        RegReadString(Hive::HKCR, QStringLiteral("CLSID\\") + clsid + QStringLiteral("\\LocalServer32"), QString())
-            .value_or(QString())
-            .trimmed();
+    const QString server = RegReadString(Hive::HKCR,
+                                         QStringLiteral("CLSID\\") + clsid
+                                             + QStringLiteral("\\LocalServer32"),
+                                         QString())
+                               .value_or(QString())
+                               .trimmed();
     if (server.isEmpty())
         throw EOleError(QStringLiteral("没有注册类"), REGDB_E_CLASSNOTREG);
     // The server is told that it runs for automation, as Windows tells it.
@@ -244,8 +256,8 @@ bool RegisterActiveObject(const QString& clsid, AutomationHandler handler)
         }
     });
     const qint64 pid = QCoreApplication::applicationPid();
-    const QByteArray data = QByteArray::number(pid) + '\n' + QByteArray::number(detail::ProcessStartTime(pid)) + '\n'
-        + o->server.fullServerName().toUtf8() + '\n';
+    const QByteArray data = QByteArray::number(pid) + '\n' + QByteArray::number(detail::ProcessStartTime(pid))
+        + '\n' + o->server.fullServerName().toUtf8() + '\n';
     if (!detail::WriteFileAtomically(entryPath(clsid), data)) {
         delete o;
         return false;

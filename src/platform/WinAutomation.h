@@ -73,8 +73,8 @@ OleObjectPtr CreateOleObject(const QString& progId, int waitMs = 15000);
 // Server side. The handler answers one request: op "get", "set" or "call", the
 // (dotted) name, the value of a "set" or the argument array of a "call"; it returns
 // false with an error text for a failure.
-using AutomationHandler =
-    std::function<bool(const QString& op, const QString& name, const QJsonValue& in, QJsonValue& out, QString& error)>;
+using AutomationHandler = std::function<bool(const QString& op, const QString& name, const QJsonValue& in,
+                                             QJsonValue& out, QString& error)>;
 // Serves the class id from this process (GUI thread, running event loop) and enters it
 // in the running-object table; false when that is not possible. The entry goes with the
 // process (a stale entry is ignored and removed by the next look-up).

@@ -35,9 +35,10 @@ QStringList DesktopRecentDocuments(const QDateTime& since)
         const QUrl url(a.value(QLatin1String("href")).toString());
         if (!url.isLocalFile())
             continue;
-        const QDateTime added = QDateTime::fromString(a.value(QLatin1String("added")).toString(), Qt::ISODateWithMs);
-        const QDateTime modified =
-            QDateTime::fromString(a.value(QLatin1String("modified")).toString(), Qt::ISODateWithMs);
+        const QDateTime added = QDateTime::fromString(a.value(QLatin1String("added")).toString(),
+                                                      Qt::ISODateWithMs);
+        const QDateTime modified = QDateTime::fromString(a.value(QLatin1String("modified")).toString(),
+                                                         Qt::ISODateWithMs);
         const bool recent = (added.isValid() && added >= since) || (modified.isValid() && modified >= since);
         if (!recent)
             continue;

@@ -124,7 +124,8 @@ bool ReadShellLink(const QString& linkFile, ShellLinkData& data, QString* error)
             && unicodeAt(b, pos + u32(b, pos + 0x20), end, suffix);
     }
     if (!ok)
-        ok = ansiAt(b, pos + u32(b, pos + 0x10), end, base) && ansiAt(b, pos + u32(b, pos + 0x18), end, suffix);
+        ok = ansiAt(b, pos + u32(b, pos + 0x10), end, base)
+            && ansiAt(b, pos + u32(b, pos + 0x18), end, suffix);
     if (!ok)
         return fail(error, QStringLiteral("local base path damaged"));
     data.path = base + suffix;

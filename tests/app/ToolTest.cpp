@@ -282,5 +282,5 @@ TEST_F(ToolTest, TimerTimeRetriesUntilPhotoshopLogsIntoTheQuestionFolder)
     EXPECT_EQ(ps->Get(QStringLiteral("Preferences.SaveLogItemsFile")).toString(),
               tool.questionDir + QStringLiteral("ps.sif"));
     bPsSteps = oldFlag;
-    win::KillProcessByName(QStringLiteral("Photoshop.exe"));
+    pravik::test::EndSubstitutePhotoshop();
 }

@@ -70,8 +70,10 @@ void desktopRecords(const QString& winDoc)
     const QString list = win::DesktopRecentListFile();
     QByteArray xml = readHost(list);
     const QString when = QDateTime::currentDateTimeUtc().addSecs(1).toString(Qt::ISODateWithMs);
-    const QByteArray entry = QStringLiteral("  <bookmark href=\"%1\" added=\"%2\" modified=\"%2\" visited=\"%2\"/>\n")
-                                 .arg(QUrl::fromLocalFile(win::toHost(winDoc)).toString(QUrl::FullyEncoded), when)
+    const QByteArray entry = QStringLiteral(
+                                 "  <bookmark href=\"%1\" added=\"%2\" modified=\"%2\" visited=\"%2\"/>\n")
+                                 .arg(QUrl::fromLocalFile(win::toHost(winDoc)).toString(QUrl::FullyEncoded),
+                                      when)
                                  .toUtf8();
     xml.insert(xml.lastIndexOf("</xbel>"), entry);
     QFile f(list);
@@ -85,7 +87,8 @@ int studentChild(const QStringList& args)
     ClientChild child(args, "e2e-ps-student");
     TfrmTool* tool = child.tool();
     const bool recent = qEnvironmentVariable("E2E_STUDENT") == QLatin1String("recent");
-    const QStringList steps = qEnvironmentVariable("E2E_PS_STEPS").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    const QStringList steps = qEnvironmentVariable("E2E_PS_STEPS")
+                                  .split(QLatin1Char('|'), Qt::SkipEmptyParts);
     enum { Waiting, Working, Submitted } phase = Waiting;
     QString hist;
     return child.run(40000, [&] {
@@ -101,8 +104,8 @@ int studentChild(const QStringList& args)
                 // Word on Windows: the document and the shell's shortcut in Recent.
                 const QString report = strCurDisk + QStringLiteral(":\\") + q + QStringLiteral("\\报告.doc");
                 writeWin(report, "report");
-                win::WriteShellLink(win::GetSpecialFolder(win::CSIDL_RECENT) + QStringLiteral("\\报告.doc.lnk"),
-                                    report);
+                win::WriteShellLink(
+                    win::GetSpecialFolder(win::CSIDL_RECENT) + QStringLiteral("\\报告.doc.lnk"), report);
                 // A Linux spreadsheet: the document and the desktop's recent list.
                 const QString sheet = tool->QuestionDir() + QStringLiteral("成绩.xls");
                 writeWin(sheet, "sheet");
@@ -111,12 +114,14 @@ int studentChild(const QStringList& args)
                 // say until the client re-points it: a step logged there first.
                 const QString logFolder = DM->StuExamDataRoot.left(1) + QStringLiteral(":\\pslogfst\\");
                 WriteOutput(QStringLiteral("before.txt"), logFolder, false);
-                writeWin(logFolder + QStringLiteral("ps.txt"), win::toAnsi(QStringLiteral("打开 风景.jpg\r\n")));
-                const QString server = win::RegReadString(win::Hive::HKCR,
-                                                          QStringLiteral("CLSID\\")
-                                                              + win::CLSIDFromProgID(QStringLiteral("PhotoShop.Application"))
-                                                              + QStringLiteral("\\LocalServer32"),
-                                                          QString())
+                writeWin(logFolder + QStringLiteral("ps.txt"),
+                         win::toAnsi(QStringLiteral("打开 风景.jpg\r\n")));
+                const QString server = win::RegReadString(
+                                           win::Hive::HKCR,
+                                           QStringLiteral("CLSID\\")
+                                               + win::CLSIDFromProgID(QStringLiteral("PhotoShop.Application"))
+                                               + QStringLiteral("\\LocalServer32"),
+                                           QString())
                                            .value_or(QString());
                 win::CreateProcess(QLatin1Char('"') + server + QLatin1Char('"'));
             }
@@ -129,7 +134,8 @@ int studentChild(const QStringList& args)
         recordSteps(steps);
         WriteOutput(QStringLiteral("history.ps.sif"), win::fromAnsi(readHost(win::toHost(hist))), false);
         WriteOutput(QStringLiteral("history.pshis.sif"),
-                    win::fromAnsi(readHost(win::toHost(tool->QuestionDir() + QStringLiteral("pshis.sif")))), false);
+                    win::fromAnsi(readHost(win::toHost(tool->QuestionDir() + QStringLiteral("pshis.sif")))),
+                    false);
         phase = Submitted;
         if (qEnvironmentVariable("E2E_END") == QLatin1String("exit"))
             QTimer::singleShot(0, tool, [tool] { tool->btnExitClick(); });

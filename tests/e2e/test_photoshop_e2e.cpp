@@ -14,6 +14,7 @@
 
 #include "E2eSupport.h"
 #include "platform/Ansi.h"
+#include "platform/WinAutomation.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinShell.h"
@@ -26,8 +27,8 @@ using namespace pravik::test;
 
 namespace {
 
-const QString kPrefsTail =
-    QStringLiteral("\\Adobe\\Adobe Photoshop CS3\\Adobe Photoshop CS3 Settings\\Adobe Photoshop CS3 Prefs.psp");
+const QString kPrefsTail = QStringLiteral(
+    "\\Adobe\\Adobe Photoshop CS3\\Adobe Photoshop CS3 Settings\\Adobe Photoshop CS3 Prefs.psp");
 const QByteArray kUserPrefs("the user's own preferences\x00\x01\xff\r\n", 33);
 
 // Every file below a host folder with its bytes.
@@ -36,7 +37,8 @@ QMap<QString, QByteArray> contentsOf(const QString& hostDir)
     QMap<QString, QByteArray> out;
     const QDir base(hostDir);
     std::function<void(const QString&)> walk = [&](const QString& d) {
-        for (const QFileInfo& fi : QDir(d).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        for (const QFileInfo& fi :
+             QDir(d).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
             if (fi.isDir())
                 walk(fi.absoluteFilePath());
             else
@@ -60,10 +62,11 @@ protected:
         prefs = win::toHost(win::GetSpecialFolder(win::CSIDL_APPDATA) + kPrefsTail);
         WriteHostFile(prefs, kUserPrefs);
         recent = win::GetSpecialFolder(win::CSIDL_RECENT);
-        ASSERT_TRUE(win::WriteShellLink(recent + QStringLiteral("\\报告.doc.lnk"), QStringLiteral("Y:\\28001\\报告.doc")));
+        ASSERT_TRUE(win::WriteShellLink(recent + QStringLiteral("\\报告.doc.lnk"),
+                                        QStringLiteral("Y:\\28001\\报告.doc")));
         QDir().mkpath(win::toHost(recent + QStringLiteral("\\旧的")));
-        ASSERT_TRUE(
-            win::WriteShellLink(recent + QStringLiteral("\\旧的\\信.doc.lnk"), QStringLiteral("C:\\users\\信.doc")));
+        ASSERT_TRUE(win::WriteShellLink(recent + QStringLiteral("\\旧的\\信.doc.lnk"),
+                                        QStringLiteral("C:\\users\\信.doc")));
         WriteHostFile(win::toHost(recent + QStringLiteral("\\desktop.ini")), "[.ShellClassInfo]\r\n");
         WriteHostFile(xdg + QStringLiteral("/recently-used.xbel"),
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n"
@@ -73,7 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        win::KillProcessByName(QStringLiteral("Photoshop.exe"));
+        EndSubstitutePhotoshop();
         E2eTest::TearDown();
     }
     ClientRun runStudent(const QString& sample, const QString& student, const QString& steps,
@@ -91,9 +94,10 @@ protected:
     {
         EXPECT_EQ(ReadHostFile(prefs), kUserPrefs);
         EXPECT_EQ(contentsOf(win::toHost(recent)), recentBefore);
-        EXPECT_FALSE(QDir(win::toHost(win::GetSpecialFolder(win::CSIDL_APPDATA) + QStringLiteral("\\Pravik"))).exists()
-                     && !QDir(win::toHost(win::GetSpecialFolder(win::CSIDL_APPDATA) + QStringLiteral("\\Pravik")))
-                             .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(
+            QDir(win::toHost(win::GetSpecialFolder(win::CSIDL_APPDATA) + QStringLiteral("\\Pravik"))).exists()
+            && !QDir(win::toHost(win::GetSpecialFolder(win::CSIDL_APPDATA) + QStringLiteral("\\Pravik")))
+                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
             << "something is still kept aside";
     }
     QString xdg, prefs, recent;
@@ -109,7 +113,8 @@ TEST_F(PhotoshopExercise, PhotoshopQuestionLogsIntoTheQuestionFolderFromStartToU
     EXPECT_EQ(r.running.value(QStringLiteral("ProgramToClose")), QStringLiteral("PhotoShop.exe"));
     EXPECT_EQ(r.promptTexts(), QStringList{kSubmitQuestion}) << r.describe().toStdString();
     // The history that Photoshop wrote into the question folder, which the engine read.
-    EXPECT_EQ(ReadText(r.out + QStringLiteral("/history.ps.sif")), QStringLiteral("图像大小 800×600 像素\r\n"));
+    EXPECT_EQ(ReadText(r.out + QStringLiteral("/history.ps.sif")),
+              QStringLiteral("图像大小 800×600 像素\r\n"));
     EXPECT_EQ(ReadBytes(record + QStringLiteral(".ans.zt")), QByteArray("[strOpsList]\r\n14001=)True\r\n"));
 
     const QList<QJsonObject> up = uploadsReceived();
@@ -121,7 +126,8 @@ TEST_F(PhotoshopExercise, PhotoshopQuestionLogsIntoTheQuestionFolderFromStartToU
     // The exit closed Photoshop; the user's state was never touched.
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !win::IsProcessRunning(QStringLiteral("Photoshop.exe")); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return !win::GetActiveObject(QStringLiteral("PhotoShop.Application")); }, 5000));
     expectUsersStateBack();
 }
 
@@ -154,7 +160,8 @@ TEST_F(PhotoshopExercise, RecentDocumentsQuestionAnswersWithShortcutsAndTheDeskt
     EXPECT_EQ(r.exitCode, 0);
     expectUsersStateBack();
     // The desktop's list is as the student's program left it: only read by the client.
-    EXPECT_EQ(ReadText(xdg + QStringLiteral("/recently-used.xbel")), ReadText(r.out + QStringLiteral("/xbel.txt")));
+    EXPECT_EQ(ReadText(xdg + QStringLiteral("/recently-used.xbel")),
+              ReadText(r.out + QStringLiteral("/xbel.txt")));
     EXPECT_TRUE(ReadText(xdg + QStringLiteral("/recently-used.xbel")).contains(QStringLiteral("old.odt")));
 }
 

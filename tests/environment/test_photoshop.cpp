@@ -20,8 +20,8 @@ using namespace pravik::test;
 
 namespace {
 
-const QString kPrefsTail =
-    QStringLiteral("\\Adobe\\Adobe Photoshop CS3\\Adobe Photoshop CS3 Settings\\Adobe Photoshop CS3 Prefs.psp");
+const QString kPrefsTail = QStringLiteral(
+    "\\Adobe\\Adobe Photoshop CS3\\Adobe Photoshop CS3 Settings\\Adobe Photoshop CS3 Prefs.psp");
 
 QString prefsFile() { return win::GetSpecialFolder(win::CSIDL_APPDATA) + kPrefsTail; }
 
@@ -39,8 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        win::KillProcessByName(QStringLiteral("Photoshop.exe"));
-        (void)QTest::qWaitFor([] { return !win::IsProcessRunning(QStringLiteral("Photoshop.exe")); }, 3000);
+        EndSubstitutePhotoshop();
         win::RemoveDrive('F');
         EnvFixture::TearDown();
     }
@@ -120,9 +119,11 @@ TEST_F(PhotoshopTest, WithoutAppDataTheMessageBoxesSayWhichProcedureFailed)
     EXPECT_FALSE(installed);
     ASSERT_EQ(prompts->records.size(), 2);
     EXPECT_EQ(prompts->records[0].kind, QStringLiteral("MessageBox"));
-    EXPECT_EQ(prompts->records[0].text, QStringLiteral("TPhotoShopSet.InitPsPFile 获取环境变量%appdata%失败"));
+    EXPECT_EQ(prompts->records[0].text,
+              QStringLiteral("TPhotoShopSet.InitPsPFile 获取环境变量%appdata%失败"));
     EXPECT_EQ(prompts->records[0].title, QStringLiteral("提示信息"));
-    EXPECT_EQ(prompts->records[1].text, QStringLiteral("TPhotoShopSet.DeletePspFile 获取环境变量%appdata%失败"));
+    EXPECT_EQ(prompts->records[1].text,
+              QStringLiteral("TPhotoShopSet.DeletePspFile 获取环境变量%appdata%失败"));
 }
 
 TEST_F(PhotoshopTest, DeleteWithoutAnInstallationKeepsTheUsersPreferences)
@@ -151,10 +152,13 @@ TEST_F(PhotoshopTest, AppendHistoryCopiesTheSourceAfreshOverAStaleCopy)
     WriteHostFile(host(q + QStringLiteral("ps3.sif")), "stale line of a crashed run\r\n");
     WriteHostFile(host(q + QStringLiteral("pshis.sif")), "earlier\r\n");
     WriteHostFile(host(QStringLiteral("D:\\pslogfst\\ps.txt")), "step one\r\nstep two");
-    EXPECT_TRUE(TPhotoShopSet::AppendHistory(QStringLiteral("D:\\pslogfst\\ps.txt"), q + QStringLiteral("pshis.sif")));
-    EXPECT_EQ(ReadHostFile(host(q + QStringLiteral("pshis.sif"))), QByteArray("earlier\r\nstep one\r\nstep two\r\n"));
+    EXPECT_TRUE(TPhotoShopSet::AppendHistory(QStringLiteral("D:\\pslogfst\\ps.txt"),
+                                             q + QStringLiteral("pshis.sif")));
+    EXPECT_EQ(ReadHostFile(host(q + QStringLiteral("pshis.sif"))),
+              QByteArray("earlier\r\nstep one\r\nstep two\r\n"));
     EXPECT_FALSE(QFileInfo::exists(host(q + QStringLiteral("ps3.sif"))));
-    EXPECT_FALSE(TPhotoShopSet::AppendHistory(QStringLiteral("D:\\pslogfst\\none.txt"), q + QStringLiteral("pshis.sif")));
+    EXPECT_FALSE(TPhotoShopSet::AppendHistory(QStringLiteral("D:\\pslogfst\\none.txt"),
+                                              q + QStringLiteral("pshis.sif")));
 }
 
 TEST_F(PhotoshopTest, RecordPsHistoryFailsUntilPhotoshopRunsAndServes)
@@ -164,8 +168,8 @@ TEST_F(PhotoshopTest, RecordPsHistoryFailsUntilPhotoshopRunsAndServes)
     EXPECT_EQ(err, QStringLiteral("Photoshop未启动"));
 
     // A program of that name that serves no automation class.
-    const qint64 pid = win::CreateProcess(win::fromHost(QStringLiteral("/bin/sleep")) + QStringLiteral(" 30"), {},
-                                          QStringLiteral("Photoshop.exe"));
+    const qint64 pid = win::CreateProcess(win::fromHost(QStringLiteral("/bin/sleep")) + QStringLiteral(" 30"),
+                                          {}, QStringLiteral("Photoshop.exe"));
     ASSERT_GT(pid, 0);
     err.clear();
     TPhotoShopSet::RecordPsHistory(hist, err);
@@ -203,22 +207,27 @@ TEST_F(PhotoshopTest, LoggingElsewhereIsFoldedIntoTheSideFileAndRepointed)
     TPhotoShopSet::RecordPsHistory(hist, err);
     EXPECT_TRUE(err.isEmpty());
     EXPECT_EQ(ReadHostFile(host(q + QStringLiteral("pshis.sif"))), side);
-    EXPECT_EQ(ReadHostFile(host(hist)), QByteArray("question 1\r\n") + win::toAnsi(QStringLiteral("裁剪")) + "\r\n");
+    EXPECT_EQ(ReadHostFile(host(hist)),
+              QByteArray("question 1\r\n") + win::toAnsi(QStringLiteral("裁剪")) + "\r\n");
 }
 
 TEST_F(PhotoshopTest, StudentsPhotoshopStartsWithThePreparedPreferences)
 {
     prepared(QStringLiteral("psp_D.psp"),
-             "PRAVIK-PSP 1\r\nUseHistoryLog=1\r\nSaveLogItems=3\r\nEditLogItems=3\r\nSaveLogItemsFile=D:\\pslogfst\\ps.txt\r\n");
+             "PRAVIK-PSP "
+             "1\r\nUseHistoryLog=1\r\nSaveLogItems=3\r\nEditLogItems=3\r\nSaveLogItemsFile=D:\\pslogfst\\ps."
+             "txt\r\n");
     ASSERT_TRUE(TPhotoShopSet::InitPsPFile());
     win::OleObjectPtr ps = startPhotoshop();
     ASSERT_TRUE(ps);
-    EXPECT_EQ(ps->Get(QStringLiteral("Preferences.SaveLogItemsFile")).toString(), QStringLiteral("D:\\pslogfst\\ps.txt"));
+    EXPECT_EQ(ps->Get(QStringLiteral("Preferences.SaveLogItemsFile")).toString(),
+              QStringLiteral("D:\\pslogfst\\ps.txt"));
     EXPECT_TRUE(ps->Call(QStringLiteral("RecordStep"), {QStringLiteral("新建")}).toBool());
     QString err;
     TPhotoShopSet::RecordPsHistory(hist, err);
     EXPECT_TRUE(err.isEmpty());
-    EXPECT_EQ(ReadHostFile(host(q + QStringLiteral("pshis.sif"))), win::toAnsi(QStringLiteral("新建")) + "\r\n");
+    EXPECT_EQ(ReadHostFile(host(q + QStringLiteral("pshis.sif"))),
+              win::toAnsi(QStringLiteral("新建")) + "\r\n");
 }
 
 // ---- TStartPhotoShop -------------------------------------------------------------

@@ -47,13 +47,13 @@ TEST_P(ShellLinkRoundTrip, TheReaderGivesWhatTheWriterWrote)
     EXPECT_EQ(target, c.expectedTarget);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, ShellLinkRoundTrip,
-    ::testing::Values(LinkCase{"ascii_file", "Y:\\28001\\report.doc", false, "Y:\\28001\\report.doc"},
-                      LinkCase{"gbk_file", QStringLiteral("Y:\\28001\\春天的报告.doc"), false,
-                               QStringLiteral("Y:\\28001\\春天的报告.doc")},
-                      LinkCase{"folder_gives_no_target", "D:\\StuExamData", true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, ShellLinkRoundTrip,
+                         ::testing::Values(LinkCase{"ascii_file", "Y:\\28001\\report.doc", false,
+                                                    "Y:\\28001\\report.doc"},
+                                           LinkCase{"gbk_file", QStringLiteral("Y:\\28001\\春天的报告.doc"),
+                                                    false, QStringLiteral("Y:\\28001\\春天的报告.doc")},
+                                           LinkCase{"folder_gives_no_target", "D:\\StuExamData", true, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The header of a link written by hand: class id, flags, attributes.
 QByteArray header(quint32 flags)
@@ -128,9 +128,11 @@ TEST_P(DamagedLink, IsRefusedWithAReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedLink,
-    ::testing::Values(DamagedCase{"empty", QByteArray()}, DamagedCase{"text", QByteArray("[.ShellClassInfo]\r\n")},
+    ::testing::Values(DamagedCase{"empty", QByteArray()},
+                      DamagedCase{"text", QByteArray("[.ShellClassInfo]\r\n")},
                       DamagedCase{"id_list_past_the_end", header(0x1) + QByteArray::fromHex("ff00")},
-                      DamagedCase{"link_info_past_the_end", header(0x2) + QByteArray::fromHex("ffff000024000000")},
+                      DamagedCase{"link_info_past_the_end",
+                                  header(0x2) + QByteArray::fromHex("ffff000024000000")},
                       DamagedCase{"path_without_end", header(0x2) + unicodeLinkInfo("Y:\\a", "").left(0x40)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -184,19 +186,21 @@ protected:
     }
     static QString bookmark(const QString& href, const QString& added, const QString& modified)
     {
-        return QStringLiteral("  <bookmark href=\"%1\" added=\"%2\" modified=\"%3\" visited=\"%3\">\n"
-                              "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"x\"/>"
-                              "</metadata></info>\n  </bookmark>\n")
+        return QStringLiteral(
+                   "  <bookmark href=\"%1\" added=\"%2\" modified=\"%3\" visited=\"%3\">\n"
+                   "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"x\"/>"
+                   "</metadata></info>\n  </bookmark>\n")
             .arg(href, added, modified);
     }
     void writeList(const QString& bookmarks)
     {
-        WriteHostFile(dataHome + QStringLiteral("/recently-used.xbel"),
-                      (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
-                                      "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
-                                      "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n")
-                       + bookmarks + QStringLiteral("</xbel>\n"))
-                          .toUtf8());
+        WriteHostFile(
+            dataHome + QStringLiteral("/recently-used.xbel"),
+            (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+                            "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+                            "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n")
+             + bookmarks + QStringLiteral("</xbel>\n"))
+                .toUtf8());
     }
     QString dataHome;
 
@@ -210,8 +214,8 @@ TEST_F(DesktopRecent, OnlyFileEntriesSinceTheMomentComeBackUnderTheMappedDrive)
     QDir().mkpath(hostOf(practice + QStringLiteral("28001")));
     WriteHostFile(hostOf(practice + QStringLiteral("28001\\报告.doc")));
     ASSERT_TRUE(win::DefineDrive('Q', practice));
-    const QString docUrl = QUrl::fromLocalFile(hostOf(practice + QStringLiteral("28001\\报告.doc"))).toString(
-        QUrl::FullyEncoded);
+    const QString docUrl = QUrl::fromLocalFile(hostOf(practice + QStringLiteral("28001\\报告.doc")))
+                               .toString(QUrl::FullyEncoded);
     const QString oldUrl = QUrl::fromLocalFile(hostOf(QStringLiteral("D:\\old.odt"))).toString();
     writeList(bookmark(oldUrl, "2020-01-01T10:00:00Z", "2020-01-01T10:00:00Z")
               + bookmark("https://example.org/page", "2030-01-01T10:00:00Z", "2030-01-01T10:00:00Z")
@@ -221,8 +225,8 @@ TEST_F(DesktopRecent, OnlyFileEntriesSinceTheMomentComeBackUnderTheMappedDrive)
     const QFileInfo before(dataHome + QStringLiteral("/recently-used.xbel"));
     const QByteArray bytes = ReadHostFile(before.filePath());
 
-    const QStringList docs =
-        win::DesktopRecentDocuments(QDateTime::fromString("2026-01-01T00:00:00Z", Qt::ISODate));
+    const QStringList docs = win::DesktopRecentDocuments(
+        QDateTime::fromString("2026-01-01T00:00:00Z", Qt::ISODate));
     EXPECT_EQ(docs, QStringList({QStringLiteral("Q:\\28001\\报告.doc"), QStringLiteral("C:\\new.txt")}));
     // Only read.
     EXPECT_EQ(ReadHostFile(before.filePath()), bytes);

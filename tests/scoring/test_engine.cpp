@@ -224,12 +224,21 @@ TEST(ScoringRule, RecentDocumentsValueAndHistoryLogSteps)
         {"nothing", QStringLiteral("9="), {}, {}, 0},
         {"one_document_in_other_case", QStringLiteral("9=9|报告.DOC"), {}, {}, 1},
         {"a_name_inside_another_does_not_count", QStringLiteral("9=9|旧报告.doc<>9|成绩.xls.bak"), {}, {}, 0},
-        {"both_and_history", QStringLiteral("9=9|成绩.xls<>9|报告.doc"), win::toAnsi(QStringLiteral("图像大小\r\n")), {}, 3},
-        {"history_folded_before_repointing", QStringLiteral("9="), {}, QStringLiteral("图像大小\r\n").toUtf8(), 1},
+        {"both_and_history",
+         QStringLiteral("9=9|成绩.xls<>9|报告.doc"),
+         win::toAnsi(QStringLiteral("图像大小\r\n")),
+         {},
+         3},
+        {"history_folded_before_repointing",
+         QStringLiteral("9="),
+         {},
+         QStringLiteral("图像大小\r\n").toUtf8(),
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteHostFile(fx.root + "/ans.zt", win::toAnsi(QStringLiteral("[strOpsList]\r\n") + c.answerLine + "\r\n"));
+        WriteHostFile(fx.root + "/ans.zt",
+                      win::toAnsi(QStringLiteral("[strOpsList]\r\n") + c.answerLine + "\r\n"));
         QFile::remove(fx.root + "/practice/9/ps.sif");
         QFile::remove(fx.root + "/practice/9/pshis.sif");
         if (!c.history.isEmpty())

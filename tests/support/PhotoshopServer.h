@@ -4,8 +4,11 @@
 // as the open command of Photoshop documents, as an installation of Photoshop would
 // register itself.
 #include <QString>
+#include <QThread>
 
+#include "platform/WinAutomation.h"
 #include "platform/WinPaths.h"
+#include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
 #include "support/TestEnv.h"
 
@@ -20,12 +23,26 @@ inline QString RegisterSubstitutePhotoshop(QString hostExe = {})
     if (hostExe.isEmpty())
         hostExe = TestEnv::buildBinDir() + QStringLiteral("/Photoshop.exe");
     const QString exe = win::fromHost(hostExe);
-    win::RegWriteString(win::Hive::HKCR, QStringLiteral("PhotoShop.Application\\CLSID"), QString(), kPhotoshopClsid);
-    win::RegWriteString(win::Hive::HKCR, QStringLiteral("CLSID\\") + kPhotoshopClsid + QStringLiteral("\\LocalServer32"),
+    win::RegWriteString(win::Hive::HKCR, QStringLiteral("PhotoShop.Application\\CLSID"), QString(),
+                        kPhotoshopClsid);
+    win::RegWriteString(win::Hive::HKCR,
+                        QStringLiteral("CLSID\\") + kPhotoshopClsid + QStringLiteral("\\LocalServer32"),
                         QString(), exe);
-    win::RegWriteString(win::Hive::HKCR, QStringLiteral("Photoshop.fileinfo\\shell\\open\\command"), QString(),
-                        QLatin1Char('"') + exe + QStringLiteral("\" \"%1\""));
+    win::RegWriteString(win::Hive::HKCR, QStringLiteral("Photoshop.fileinfo\\shell\\open\\command"),
+                        QString(), QLatin1Char('"') + exe + QStringLiteral("\" \"%1\""));
     return exe;
+}
+
+// Ends the Photoshop of this test's prefix (by its process, never by name: other test
+// processes may run a Photoshop of their own).
+inline void EndSubstitutePhotoshop()
+{
+    if (win::OleObjectPtr ps = win::GetActiveObject(QStringLiteral("PhotoShop.Application"))) {
+        const qint64 pid = ps->ProcessId();
+        win::TerminateProcess(pid);
+        for (int i = 0; i < 300 && win::IsProcessAlive(pid); ++i)
+            QThread::msleep(10);
+    }
 }
 
 } // namespace pravik::test

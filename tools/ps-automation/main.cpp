@@ -31,8 +31,9 @@ void readUserPreferences(Preferences& p)
     const QString a = win::GetEnvironmentVariable(QStringLiteral("appdata"), &ok);
     if (!ok)
         return;
-    QFile f(win::toHost(a + QStringLiteral("\\Adobe\\Adobe Photoshop CS3\\Adobe Photoshop CS3 Settings\\"
-                                           "Adobe Photoshop CS3 Prefs.psp")));
+    QFile f(win::toHost(a
+                        + QStringLiteral("\\Adobe\\Adobe Photoshop CS3\\Adobe Photoshop CS3 Settings\\"
+                                         "Adobe Photoshop CS3 Prefs.psp")));
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QList<QByteArray> lines = f.readAll().split('\n');
@@ -81,14 +82,16 @@ int main(int argc, char** argv)
     readUserPreferences(p);
 
     const bool ok = win::RegisterActiveObject(
-        clsid, [&](const QString& op, const QString& name, const QJsonValue& in, QJsonValue& out, QString& error) {
+        clsid,
+        [&](const QString& op, const QString& name, const QJsonValue& in, QJsonValue& out, QString& error) {
             struct Property {
                 const char* name;
                 std::function<QJsonValue()> get;
                 std::function<void(const QJsonValue&)> set;
             };
             const Property props[] = {
-                {"Visible", [&] { return QJsonValue(p.visible); }, [&](const QJsonValue& v) { p.visible = v.toBool(); }},
+                {"Visible", [&] { return QJsonValue(p.visible); },
+                 [&](const QJsonValue& v) { p.visible = v.toBool(); }},
                 {"Preferences.UseHistoryLog", [&] { return QJsonValue(p.useHistoryLog); },
                  [&](const QJsonValue& v) { p.useHistoryLog = v.toBool(); }},
                 {"Preferences.SaveLogItems", [&] { return QJsonValue(p.saveLogItems); },
@@ -111,7 +114,8 @@ int main(int argc, char** argv)
             } else if (op == QLatin1String("call")) {
                 if (name.compare(QLatin1String("RecordStep"), Qt::CaseInsensitive) == 0) {
                     const QString text = in.toArray().at(0).toString();
-                    out = p.useHistoryLog && !p.saveLogItemsFile.isEmpty() && appendLine(p.saveLogItemsFile, text);
+                    out = p.useHistoryLog && !p.saveLogItemsFile.isEmpty()
+                        && appendLine(p.saveLogItemsFile, text);
                     return true;
                 }
                 if (name.compare(QLatin1String("Quit"), Qt::CaseInsensitive) == 0) {

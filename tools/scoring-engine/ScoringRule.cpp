@@ -131,15 +131,16 @@ ScoringOutcome ScoreExercise(const ScoringInput& in)
                 name = expectedText(childText(s, QStringLiteral("para1")));
             const QString value = ans.ReadString(QStringLiteral("strOpsList"), QString::number(in.questId));
             passed = !name.isEmpty()
-                && value.split(QStringLiteral("<>")).contains(QString::number(in.questId) + QLatin1Char('|') + name,
-                                                             Qt::CaseInsensitive);
+                && value.split(QStringLiteral("<>"))
+                       .contains(QString::number(in.questId) + QLatin1Char('|') + name, Qt::CaseInsensitive);
             what = QStringLiteral("最近文档含 “") + name + QStringLiteral("”");
         } else if (group == 14 && file.isEmpty()) {
             // A Photoshop step: the text is in the question's history log (ps.sif, or the
             // history folded into pshis.sif).
             const QString expect = expectedText(childText(s, QStringLiteral("para1")));
             for (const QString& log : {QStringLiteral("ps.sif"), QStringLiteral("pshis.sif")})
-                passed = passed || (!expect.isEmpty() && fileContains(questionFolder + QLatin1Char('/') + log, expect));
+                passed = passed
+                    || (!expect.isEmpty() && fileContains(questionFolder + QLatin1Char('/') + log, expect));
             what = QStringLiteral("历史记录含 “") + expect + QStringLiteral("”");
         } else if (!file.isEmpty()) {
             QString found;
