@@ -222,6 +222,8 @@ public:
         s->disconnectFromServer();
     }
 
+    void forget(QLocalSocket* s) { pending.remove(s); }
+
 private:
     QHash<QLocalSocket*, QByteArray> pending;
 };
@@ -252,7 +254,12 @@ bool RegisterActiveObject(const QString& clsid, AutomationHandler handler)
     QObject::connect(&o->server, &QLocalServer::newConnection, o, [o] {
         while (QLocalSocket* s = o->server.nextPendingConnection()) {
             QObject::connect(s, &QLocalSocket::readyRead, o, [o, s] { o->serve(s); });
-            QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            QObject::connect(s, &QLocalSocket::disconnected, o, [o, s] {
+                o->forget(s);
+                s->deleteLater();
+            });
+            if (s->bytesAvailable() > 0)
+                o->serve(s); // the request came with the connection
         }
     });
     const qint64 pid = QCoreApplication::applicationPid();

@@ -29,7 +29,8 @@ namespace {
 
 const QString kPrefsTail = QStringLiteral(
     "\\Adobe\\Adobe Photoshop CS3\\Adobe Photoshop CS3 Settings\\Adobe Photoshop CS3 Prefs.psp");
-const QByteArray kUserPrefs("the user's own preferences\x00\x01\xff\r\n", 33);
+const char kUserPrefsBytes[] = "the user's own preferences\x00\x01\xff\r\n";
+const QByteArray kUserPrefs(kUserPrefsBytes, sizeof kUserPrefsBytes - 1);
 
 // Every file below a host folder with its bytes.
 QMap<QString, QByteArray> contentsOf(const QString& hostDir)

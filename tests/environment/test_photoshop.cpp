@@ -136,7 +136,8 @@ TEST_F(PhotoshopTest, DeleteWithoutAnInstallationKeepsTheUsersPreferences)
 TEST_F(PhotoshopTest, ExitCleanUpPutsTheUsersPreferencesBack)
 {
     prepared(QStringLiteral("psp_D.psp"), "prepared D");
-    WriteHostFile(host(prefsFile()), QByteArray("\x00\x01 binary prefs\r\n", 18));
+    static const char binary[] = "\x00\x01 binary prefs\r\n";
+    WriteHostFile(host(prefsFile()), QByteArray(binary, sizeof binary - 1));
     const QByteArray before = prefs();
     ASSERT_TRUE(TPhotoShopSet::InitPsPFile());
     ASSERT_NE(prefs(), before);
