@@ -23,6 +23,7 @@
 #include "environment/StuDirManage.h"
 #include "scoring/TStuDirManage.h"
 #include "environment/unDMDB.h"
+#include "environment/uRecent.h"
 #include "platform/WinFiles.h"
 #include "platform/WinMessages.h"
 #include "platform/WinPaths.h"
@@ -187,7 +188,8 @@ TfrmTool::~TfrmTool()
 void TfrmTool::FormCreate()
 {
     Log(QStringLiteral("TfrmTool.FormCreate in "));
-    // The recent-documents lists are created by their own unit when it exists.
+    RecentTargetList().clear();
+    RecentAnswerList().clear();
     strCurDisk = QStringLiteral("Y");
     if (!PickFreeDrive(strCurDisk)) {
         ShowPrompt(QStringLiteral("创建系统目录失败: \r\n") + strCurDisk, 4, kPromptTitle);
@@ -307,7 +309,8 @@ void TfrmTool::FormDestroy()
         if (FwebServerFree)
             FwebServerFree(w);
     }
-    // The recent-documents lists are freed by their own unit when it exists.
+    RecentTargetList().clear();
+    RecentAnswerList().clear();
     const QString letter = strCurDisk.trimmed();
     if (letter.size() == 1 && pathutil::DirectoryExists(letter + QStringLiteral(":\\"))) {
         RemoveVirtualDrive(letter);

@@ -16,6 +16,7 @@
 #include "environment/StuDirManage.h"
 #include "scoring/TStuDirManage.h"
 #include "environment/unDMDB.h"
+#include "environment/uPhotoshopFunc.h"
 #include "scoring/AnswerArchive.h"
 #include "simulation/desktop/ufrmOperationMain.h"
 #include "typing/UfrmTypeWord.h"
@@ -239,6 +240,10 @@ void TfrmTool::SubmitToEngine(const QString& ansFile)
         FStuDirManage->areaid = FwebServer->PaperInfo.ownerid;
         FStuDirManage->stageid = FwebServer->PaperInfo.k12stage;
         FwebServer->PaperInfo.committime = now();
+        // Whatever preferences the start installed go (the user's own come back), also
+        // for a recent-documents question without Photoshop steps.
+        if (bPsSteps || TPhotoShopSet::PreferencesInstalled())
+            TPhotoShopSet::DeletePspFile();
         FStuDirManage->SaveToPf(FStuDirManage->ExamineeNo);
         FStuDirManage->PF();
     }
@@ -286,12 +291,13 @@ bool TfrmTool::SoftStartContinue()
     return FwebServer && FwebServer->SoftStart_Continue();
 }
 
-// Photoshop history capture: Photoshop is not driven on this platform (no automation
-// server), so the start sequence never sets bPsSteps and this is never reached.
+// Photoshop history capture: re-points a running Photoshop's history log at the
+// question's history file; "" once it logs there.
 QString TfrmTool::RecordPsHistory(const QString& sifFile)
 {
-    Q_UNUSED(sifFile);
-    return QStringLiteral("Photoshop support not available");
+    QString errText;
+    TPhotoShopSet::RecordPsHistory(sifFile, errText);
+    return errText;
 }
 
 // The question as the website client knows it (its paper record).

@@ -20,6 +20,8 @@
 #include "environment/ChangeRecovery.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
+#include "environment/uPhotoshopFunc.h"
+#include "environment/uRecent.h"
 #include "platform/Ansi.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
@@ -160,6 +162,10 @@ void TDM::ExitCleanUp()
     step([] { win::KillProcessByName(QStringLiteral("AspServer.exe")); });
     step([] { UndoChange(changekind::VirtualDrive, strCurDisk.trimmed()); });
     step([] { CloseOperationSoftware(); });
+    // After the software is closed: the user's Photoshop preferences and Recent
+    // shortcuts as they were before the exercise.
+    step([] { TPhotoShopSet::RestoreUserPreferences(); });
+    step([] { TKelRecent::RestoreRecent(); });
     step([] { KelTamry_IE_Restore(); });
     step([] { DelTemp(); });
 }

@@ -120,4 +120,23 @@ QString GetWindowsDirectory()
     return path;
 }
 
+QString GetEnvironmentVariable(const QString& name, bool* ok)
+{
+    const QString n = name.trimmed().toLower();
+    QString value;
+    if (qEnvironmentVariable("PRAVIK_NO_SPECIAL_FOLDERS") != QLatin1String("1")) {
+        if (n == QLatin1String("appdata"))
+            value = GetSpecialFolder(CSIDL_APPDATA);
+        else if (n == QLatin1String("userprofile") && ensureFolder(profileDir()))
+            value = profileDir();
+        else if (n == QLatin1String("temp") || n == QLatin1String("tmp"))
+            value = GetTempPath().chopped(GetTempPath().isEmpty() ? 0 : 1);
+        else if (n == QLatin1String("windir") || n == QLatin1String("systemroot"))
+            value = GetWindowsDirectory();
+    }
+    if (ok)
+        *ok = !value.isEmpty();
+    return value;
+}
+
 } // namespace win

@@ -23,4 +23,11 @@ QString GetTempPath();
 // The Windows folder without trailing backslash.
 QString GetWindowsDirectory();
 
+// GetEnvironmentVariable of the Windows environment (names compare without regard to
+// letter case): "appdata" is the AppData folder of the profile, "userprofile" the
+// profile, "temp"/"tmp" the temporary folder (no trailing backslash), "windir" and
+// "systemroot" the Windows folder. Empty with ok = false for any other name and for a
+// folder that cannot be resolved (PRAVIK_NO_SPECIAL_FOLDERS=1).
+QString GetEnvironmentVariable(const QString& name, bool* ok = nullptr);
+
 } // namespace win

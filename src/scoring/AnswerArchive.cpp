@@ -12,6 +12,7 @@
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
 #include "environment/unDMDB.h"
+#include "environment/uRecent.h"
 #include "platform/WinFiles.h"
 #include "platform/Ansi.h"
 #include "platform/WinPaths.h"
@@ -166,7 +167,11 @@ bool SaveOperationArchive(TQuestion& question, const QString& examineeDir, const
             } else if (keeping == TAnswerKeeping::OperationList) {
                 question.SetAnswer(FlattenOpAnswers(question, kFinalSaveLastSlot));
             }
-            lines << AnswerLine(question);
+            if (OperationStartMode(question.OperationType) == TStartMode::RecentDocuments)
+                lines << QString::number(question.QuestionId) + QLatin1Char('=')
+                        + RecentDocumentsValue(question.QuestionId);
+            else
+                lines << AnswerLine(question);
         } catch (const std::exception& e) {
             ShowPrompt(QStringLiteral("保存作答结果出错：") + QString::fromLocal8Bit(e.what()), 4,
                        kPromptTitle);

@@ -14,6 +14,8 @@
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
 #include "environment/unDMDB.h"
+#include "environment/uPhotoshopFunc.h"
+#include "environment/uRecent.h"
 #include "platform/Ansi.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
@@ -94,9 +96,10 @@ bool startByType(TwebServer& ws, int b, const QString& programPath, const QStrin
                 aws.WriteString(QStringLiteral("config"), QStringLiteral("Aws_AutoSite"),
                                 QStringLiteral("0"));
             }
-            // Photoshop (14) is driven through its automation server on Windows; this
-            // platform has none, so it starts like any other program.
-            TStartApp::Start(programPath);
+            if (mode == TStartMode::Photoshop)
+                TStartPhotoShop::Start(ws.OperationPath + QStringLiteral("\\ps.sif"));
+            else
+                TStartApp::Start(programPath);
         }
         return true;
     }
@@ -178,8 +181,11 @@ bool TwebServer::SoftStart()
     const QString folderToOpen = OperationStartMode(b) == TStartMode::Explorer ? work : QString();
 
     // 7. Recent documents.
-    if (OperationStartMode(b) == TStartMode::RecentDocuments)
+    if (OperationStartMode(b) == TStartMode::RecentDocuments) {
         bRecentDocs = true;
+        TKelRecent::ClearRecent();
+        TPhotoShopSet::InitPsPFile();
+    }
 
     try {
         // 9. The question record.
@@ -219,6 +225,8 @@ bool TwebServer::SoftStart()
         // 16. Recent documents: nothing is started.
         if (bRecentDocs) {
             bPsSteps = HasKnowledgeGroup(14);
+            if (bPsSteps)
+                TPhotoShopSet::InitPsPFile();
             return true;
         }
         return startByType(*this, b, programPath, work, folderToOpen, false);

@@ -170,7 +170,8 @@ TwebServer::TwebServer() : WebTamry(std::make_unique<TWebTamry>())
     // The run's download folder and the files it puts into the program folder.
     journal::Record(changekind::RunDownloadFolder, DownloadDir);
     journal::Record(changekind::RunFiles, QString());
-    // Emptying the Recent documents folder belongs here once that support exists.
+    // The Recent documents are prepared by the start of a recent-documents question
+    // (SoftStart), once its operation type is known.
     RunLog(QStringLiteral("TwebServer.create Out"));
 }
 

@@ -2,6 +2,7 @@
 // Cancel, the window messages, the drive letter of its creation.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QApplication>
@@ -19,8 +20,11 @@
 #include "app/ufrmTool.h"
 #include "environment/unDMDB.h"
 #include "platform/Ansi.h"
+#include "platform/WinAutomation.h"
 #include "platform/WinMessages.h"
+#include "platform/WinProcess.h"
 #include "platform/WinPaths.h"
+#include "support/PhotoshopServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
@@ -244,3 +248,39 @@ TEST_F(ToolTest, OpenMaterialWithoutAQuestionSaysSo)
 }
 
 } // namespace
+
+// The Photoshop history capture of TimerTime: it retries every tick until a running
+// Photoshop logs into the question's history file, then stays stopped.
+class PsTool : public TestTool {
+public:
+    QString questionDir;
+    QString QuestionDir() const override { return questionDir; }
+};
+
+TEST_F(ToolTest, TimerTimeRetriesUntilPhotoshopLogsIntoTheQuestionFolder)
+{
+    TestEnv::resetPrefix();
+    PsTool tool;
+    tool.questionDir = QStringLiteral("D:\\StuExamData\\1\\1\\28001\\");
+    QDir().mkpath(win::toHost(tool.questionDir));
+    const bool oldFlag = bPsSteps;
+
+    // Without Photoshop steps, and with them while Photoshop does not run: started again.
+    bPsSteps = false;
+    tool.TimerTimeTimer();
+    EXPECT_TRUE(tool.TimerTime->isActive());
+    bPsSteps = true;
+    tool.TimerTimeTimer();
+    EXPECT_TRUE(tool.TimerTime->isActive());
+
+    // The student starts Photoshop: the next tick re-points its log and the timer stops.
+    pravik::test::RegisterSubstitutePhotoshop();
+    win::OleObjectPtr ps = win::CreateOleObject(QStringLiteral("PhotoShop.Application"));
+    ASSERT_TRUE(ps);
+    tool.TimerTimeTimer();
+    EXPECT_FALSE(tool.TimerTime->isActive());
+    EXPECT_EQ(ps->Get(QStringLiteral("Preferences.SaveLogItemsFile")).toString(),
+              tool.questionDir + QStringLiteral("ps.sif"));
+    bPsSteps = oldFlag;
+    pravik::test::EndSubstitutePhotoshop();
+}

@@ -199,3 +199,55 @@ TEST(ScoringRule, FileStepsMayNameAPathInsideTheQuestionFolder)
     EXPECT_EQ(out.scoredSteps, 3);
     EXPECT_EQ(out.passedSteps, 1) << out.remarks.join('\n').toStdString();
 }
+
+// The steps of recent-documents and Photoshop questions: a document among the
+// recent-documents value of the answer line, a text in the question's history log.
+TEST(ScoringRule, RecentDocumentsValueAndHistoryLogSteps)
+{
+    Fixture fx(QStringLiteral("recent-rule"));
+    WriteHostFile(fx.root + "/Step.xml",
+                  "<questionsteps>"
+                  "<queststep><knowledge>28001</knowledge><para1>"
+                      + b64("报告.doc") + "</para1><isscore>1</isscore></queststep>"
+                      + QByteArray("<queststep><knowledge>28002</knowledge><para1>成绩.xls</para1>"
+                                   "<isscore>1</isscore></queststep>"
+                                   "<queststep><knowledge>14003</knowledge><para1>图像大小</para1>"
+                                   "<isscore>1</isscore></queststep>")
+                      + "</questionsteps>");
+    struct Case {
+        const char* name;
+        QString answerLine;
+        QByteArray history; // ps.sif
+        QByteArray folded; // pshis.sif
+        int passed;
+    } cases[] = {
+        {"nothing", QStringLiteral("9="), {}, {}, 0},
+        {"one_document_in_other_case", QStringLiteral("9=9|报告.DOC"), {}, {}, 1},
+        {"a_name_inside_another_does_not_count", QStringLiteral("9=9|旧报告.doc<>9|成绩.xls.bak"), {}, {}, 0},
+        {"both_and_history",
+         QStringLiteral("9=9|成绩.xls<>9|报告.doc"),
+         win::toAnsi(QStringLiteral("图像大小\r\n")),
+         {},
+         3},
+        {"history_folded_before_repointing",
+         QStringLiteral("9="),
+         {},
+         QStringLiteral("图像大小\r\n").toUtf8(),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHostFile(fx.root + "/ans.zt",
+                      win::toAnsi(QStringLiteral("[strOpsList]\r\n") + c.answerLine + "\r\n"));
+        QFile::remove(fx.root + "/practice/9/ps.sif");
+        QFile::remove(fx.root + "/practice/9/pshis.sif");
+        if (!c.history.isEmpty())
+            WriteHostFile(fx.root + "/practice/9/ps.sif", c.history);
+        if (!c.folded.isEmpty())
+            WriteHostFile(fx.root + "/practice/9/pshis.sif", c.folded);
+        const ScoringOutcome out = ScoreExercise(fx.in);
+        ASSERT_TRUE(out.ok) << out.error.toStdString();
+        EXPECT_EQ(out.scoredSteps, 3);
+        EXPECT_EQ(out.passedSteps, c.passed) << out.remarks.join('\n').toStdString();
+    }
+}

@@ -174,6 +174,8 @@ TEST_F(Download, EverySampleLandsInPlace)
          26,
          {QStringLiteral("Recycler/文件.txt"), QStringLiteral("Recycler/旧文件.txt"),
           QStringLiteral("Recycler/照片.bmp"), QStringLiteral("Recycler/草稿.doc")}},
+        {"photoshop", 14001, 14, {}},
+        {"recent-documents", 28001, 28, {}},
     };
     const QString p = win::ProgramDir();
     for (const auto& s : samples) {

@@ -122,7 +122,27 @@ ScoringOutcome ScoreExercise(const ScoringInput& in)
             file = decodedFileName(childText(s, QStringLiteral("para2")));
         bool passed = false;
         QString what;
-        if (!file.isEmpty()) {
+        const int group = knowledge.toInt() / 1000;
+        if (group == 28) {
+            // A recent-documents step: the saved document is among the recent-documents
+            // value of the answer line ("<id>|<name>" joined with "<>").
+            QString name = decodedFileName(childText(s, QStringLiteral("para1")));
+            if (name.isEmpty())
+                name = expectedText(childText(s, QStringLiteral("para1")));
+            const QString value = ans.ReadString(QStringLiteral("strOpsList"), QString::number(in.questId));
+            passed = !name.isEmpty()
+                && value.split(QStringLiteral("<>"))
+                       .contains(QString::number(in.questId) + QLatin1Char('|') + name, Qt::CaseInsensitive);
+            what = QStringLiteral("最近文档含 “") + name + QStringLiteral("”");
+        } else if (group == 14 && file.isEmpty()) {
+            // A Photoshop step: the text is in the question's history log (ps.sif, or the
+            // history folded into pshis.sif).
+            const QString expect = expectedText(childText(s, QStringLiteral("para1")));
+            for (const QString& log : {QStringLiteral("ps.sif"), QStringLiteral("pshis.sif")})
+                passed = passed
+                    || (!expect.isEmpty() && fileContains(questionFolder + QLatin1Char('/') + log, expect));
+            what = QStringLiteral("历史记录含 “") + expect + QStringLiteral("”");
+        } else if (!file.isEmpty()) {
             QString found;
             for (const QString& dir : {questionFolder, practice}) {
                 const QString resolved = win::toHost(win::fromHost(dir) + QLatin1Char('\\') + file);
