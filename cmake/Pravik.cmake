@@ -17,7 +17,9 @@ endfunction()
 # One GoogleTest executable, registered with CTest under its label. Every test runs
 # with the offscreen platform and its own temporary prefix (see tests/support).
 function(pravik_add_test name)
-  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  # MACHINE_PROCESSES: the test starts or ends programs that are found by their image
+  # name across the whole machine (as on Windows); such tests take turns.
+  cmake_parse_arguments(A "MACHINE_PROCESSES" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   # A test whose sources are still being written is left out until they exist, so
   # that one unfinished test never stops the whole tree from configuring.
   foreach(s IN LISTS A_SOURCES)
@@ -41,4 +43,7 @@ function(pravik_add_test name)
     LABELS "${A_LABEL}"
     TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PRAVIK_BIN_DIR=${PRAVIK_BIN_DIR};PRAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  if(A_MACHINE_PROCESSES)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK machine_processes)
+  endif()
 endfunction()

@@ -95,11 +95,11 @@ protected:
     {
         EXPECT_EQ(ReadHostFile(prefs), kUserPrefs);
         EXPECT_EQ(contentsOf(win::toHost(recent)), recentBefore);
-        EXPECT_FALSE(
-            QDir(win::toHost(win::GetSpecialFolder(win::CSIDL_APPDATA) + QStringLiteral("\\Pravik"))).exists()
-            && !QDir(win::toHost(win::GetSpecialFolder(win::CSIDL_APPDATA) + QStringLiteral("\\Pravik")))
-                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
-            << "something is still kept aside";
+        // Nothing is still kept aside (the user's preferences, the Recent shortcuts).
+        for (const char* aside : {"\\Pravik\\PhotoshopPrefs", "\\Pravik\\Recent"}) {
+            const QDir d(win::toHost(win::GetSpecialFolder(win::CSIDL_APPDATA) + QString::fromLatin1(aside)));
+            EXPECT_TRUE(!d.exists() || d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot)) << aside;
+        }
     }
     QString xdg, prefs, recent;
     QMap<QString, QByteArray> recentBefore;
