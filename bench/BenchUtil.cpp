@@ -125,6 +125,24 @@ std::optional<double> ProcessSchedSeconds(qint64 pid)
     return double(ns) / 1e9;
 }
 
+std::optional<double> ProcessStatusMb(qint64 pid, const char* field)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.startsWith(key))
+            continue;
+        // "VmHWM:     51234 kB"
+        const QList<QByteArray> parts = line.mid(key.size()).simplified().split(' ');
+        bool ok = false;
+        const double kb = parts.value(0).toDouble(&ok);
+        return ok ? std::optional<double>(kb * 1024.0 / 1e6) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
 } // namespace bench

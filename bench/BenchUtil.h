@@ -34,6 +34,10 @@ std::optional<double> ProcessCpuSeconds(qint64 pid);
 // now (/proc/<pid>/task/*/schedstat, first field); empty when the process is gone.
 std::optional<double> ProcessSchedSeconds(qint64 pid);
 
+// A "kB" figure of /proc/<pid>/status (e.g. "VmHWM", the peak resident memory) in
+// MB (10^6 bytes); empty when the process or the field is gone.
+std::optional<double> ProcessStatusMb(qint64 pid, const char* field);
+
 QString Fixed(double v, int decimals = 1);
 
 } // namespace bench
