@@ -87,8 +87,8 @@ int main(int argc, char** argv)
     QCommandLineOption saves(QStringLiteral("saves"), QStringLiteral("timed answer saves (default 500)"),
                              QStringLiteral("n"), QStringLiteral("500"));
     QCommandLineOption mbOption(QStringLiteral("material-mb"),
-                          QStringLiteral("material zip size in MB (default 20)"), QStringLiteral("mb"),
-                          QStringLiteral("20"));
+                                QStringLiteral("material zip size in MB (default 20)"), QStringLiteral("mb"),
+                                QStringLiteral("20"));
     QCommandLineOption sample(QStringLiteral("sample"),
                               QStringLiteral("sample question (default windows-folder)"),
                               QStringLiteral("name"), QStringLiteral("windows-folder"));
@@ -96,9 +96,10 @@ int main(int argc, char** argv)
                             QStringLiteral("keep the work folder (logs of the client runs)"));
     QCommandLineOption only(QStringLiteral("only"), QStringLiteral("start|save|scale: run one part only"),
                             QStringLiteral("part"));
-    QCommandLineOption scaleMb(QStringLiteral("scale-mb"),
-                               QStringLiteral("material zip size in MB of the scaling start, 0 = skip (default 200)"),
-                               QStringLiteral("mb"), QStringLiteral("200"));
+    QCommandLineOption scaleMb(
+        QStringLiteral("scale-mb"),
+        QStringLiteral("material zip size in MB of the scaling start, 0 = skip (default 200)"),
+        QStringLiteral("mb"), QStringLiteral("200"));
     cl.addOptions({runs, idle, saves, mbOption, scaleMb, sample, keep, only});
     cl.process(app);
     if (cl.positionalArguments().size() != 1)
@@ -176,8 +177,7 @@ int main(int argc, char** argv)
             if (!hwm.empty())
                 out(QStringLiteral("   peak resident memory of the running exercise (VmHWM, toolbar up), MB: "
                                    "%1; median %2 (resident now, VmRSS: %3)")
-                        .arg(list(hwm), Fixed(Median(hwm)),
-                             Fixed(Median(medianOf(f, &ClientRun::rssMb)))));
+                        .arg(list(hwm), Fixed(Median(hwm)), Fixed(Median(medianOf(f, &ClientRun::rssMb)))));
             // Where the client's start time went: the median of each step over the runs.
             out(QStringLiteral("   where the client's start went (from its log's time stamps, median of the "
                                "runs, ms):"));
@@ -205,10 +205,11 @@ int main(int argc, char** argv)
 
     if (part.isEmpty() || part == QStringLiteral("start")) {
         const int mb = std::max(1, cl.value(mbOption).toInt());
-        small = measureStart(mb, std::max(0, cl.value(idle).toInt()),
-                             QStringLiteral("\n== 1. Start with a %1 MB material (sample %2, loopback practice-site)")
-                                 .arg(mb)
-                                 .arg(cl.value(sample)));
+        small = measureStart(
+            mb, std::max(0, cl.value(idle).toInt()),
+            QStringLiteral("\n== 1. Start with a %1 MB material (sample %2, loopback practice-site)")
+                .arg(mb)
+                .arg(cl.value(sample)));
         out(QStringLiteral(
             "   (running state = the moment the client opens the question folder in \"Explorer\":\n"
             "    the shell-open recorder (PRAVIK_SHELL_OPEN) stamps it with `date +%s%N`. It is the\n"
@@ -230,7 +231,8 @@ int main(int argc, char** argv)
                                              "(/proc/<pid>/task/*/schedstat): %1 ms = %2 % of one core")
                                   .arg(Fixed(r.idleSchedSeconds * 1000, 1),
                                        Fixed(100.0 * r.idleSchedSeconds / r.idleWallSeconds, 3)));
-                summary << QStringLiteral("idle CPU of a running exercise: %1 % of one core (scheduler run time)")
+                summary << QStringLiteral(
+                               "idle CPU of a running exercise: %1 % of one core (scheduler run time)")
                                .arg(Fixed(100.0 * r.idleSchedSeconds / r.idleWallSeconds, 3));
             }
             idleLines << (QStringLiteral(
@@ -260,7 +262,8 @@ int main(int argc, char** argv)
                     .arg(Fixed(s.meanMs, 3), Fixed(s.medianMs, 3), Fixed(s.minMs, 3), Fixed(s.maxMs, 3))
                     .arg(s.archiveBytes)
                     .arg(processCount()));
-            summary.prepend(QStringLiteral("one answer save (type 26, 131 slots): median %1 ms").arg(Fixed(s.medianMs, 3)));
+            summary.prepend(QStringLiteral("one answer save (type 26, 131 slots): median %1 ms")
+                                .arg(Fixed(s.medianMs, 3)));
         }
         if (s.writeMedianMs > 0)
             out(QStringLiteral(
@@ -274,8 +277,8 @@ int main(int argc, char** argv)
 
     const int bigMb = std::max(0, cl.value(scaleMb).toInt());
     if ((part.isEmpty() || part == QStringLiteral("scale")) && bigMb > 0) {
-        large = measureStart(bigMb, 0,
-                             QStringLiteral("\n== 4. Scaling: the same start with a %1 MB material").arg(bigMb));
+        large = measureStart(
+            bigMb, 0, QStringLiteral("\n== 4. Scaling: the same start with a %1 MB material").arg(bigMb));
         const std::vector<double> a = medianReady(small), b = medianReady(large);
         if (!a.empty() && !b.empty() && !small.curlUnzipMs.empty() && !large.curlUnzipMs.empty()) {
             const double mbDiff = double(large.materialZipBytes - small.materialZipBytes) / 1e6;
@@ -283,13 +286,14 @@ int main(int argc, char** argv)
             const double tools = (Median(large.curlUnzipMs) - Median(small.curlUnzipMs)) / mbDiff;
             out(QStringLiteral("   growth from %1 to %2 MB of material, ms per added MB: client %3, "
                                "curl + unzip %4 (client / tools %5)")
-                    .arg(Fixed(double(small.materialZipBytes) / 1e6), Fixed(double(large.materialZipBytes) / 1e6),
-                         Fixed(client, 2), Fixed(tools, 2), Fixed(client / tools, 2)));
+                    .arg(Fixed(double(small.materialZipBytes) / 1e6),
+                         Fixed(double(large.materialZipBytes) / 1e6), Fixed(client, 2), Fixed(tools, 2),
+                         Fixed(client / tools, 2)));
             summary << QStringLiteral("scaling %1 -> %2 MB: the client's time grows %3 ms/MB, curl + unzip's "
                                       "%4 ms/MB (ratio %5); start ratio at %2 MB: %6")
                            .arg(Fixed(double(small.materialZipBytes) / 1e6, 0),
-                                Fixed(double(large.materialZipBytes) / 1e6, 0), Fixed(client, 2), Fixed(tools, 2),
-                                Fixed(client / tools, 2),
+                                Fixed(double(large.materialZipBytes) / 1e6, 0), Fixed(client, 2),
+                                Fixed(tools, 2), Fixed(client / tools, 2),
                                 Fixed(Median(b) / Median(large.curlUnzipMs), 2));
         } else if (part.isEmpty()) {
             out(QStringLiteral("   growth: not measured (a start of one of the two sizes failed)"));
@@ -297,10 +301,13 @@ int main(int argc, char** argv)
         const std::vector<double> ha = medianOf(small, &ClientRun::peakRssMb),
                                   hb = medianOf(large, &ClientRun::peakRssMb);
         if (!ha.empty() && !hb.empty()) {
-            out(QStringLiteral("   peak resident memory (VmHWM), median: %1 MB with the %2 MB material, %3 MB "
-                               "with the %4 MB material")
-                    .arg(Fixed(Median(ha))).arg(Fixed(double(small.materialZipBytes) / 1e6, 0))
-                    .arg(Fixed(Median(hb))).arg(Fixed(double(large.materialZipBytes) / 1e6, 0)));
+            out(QStringLiteral(
+                    "   peak resident memory (VmHWM), median: %1 MB with the %2 MB material, %3 MB "
+                    "with the %4 MB material")
+                    .arg(Fixed(Median(ha)))
+                    .arg(Fixed(double(small.materialZipBytes) / 1e6, 0))
+                    .arg(Fixed(Median(hb)))
+                    .arg(Fixed(double(large.materialZipBytes) / 1e6, 0)));
             summary << QStringLiteral("peak memory with the %1 MB material: %2 MB (with %3 MB: %4 MB)")
                            .arg(Fixed(double(large.materialZipBytes) / 1e6, 0), Fixed(Median(hb)),
                                 Fixed(double(small.materialZipBytes) / 1e6, 0), Fixed(Median(ha)));
@@ -314,7 +321,8 @@ int main(int argc, char** argv)
         if (!a.empty() && !small.curlUnzipMs.empty())
             first << QStringLiteral("start with a %1 MB material: client %2 ms, curl + unzip %3 ms, ratio %4")
                          .arg(Fixed(double(small.materialZipBytes) / 1e6, 0), Fixed(Median(a)),
-                              Fixed(Median(small.curlUnzipMs)), Fixed(Median(a) / Median(small.curlUnzipMs), 2));
+                              Fixed(Median(small.curlUnzipMs)),
+                              Fixed(Median(a) / Median(small.curlUnzipMs), 2));
         const std::vector<double> h = medianOf(small, &ClientRun::peakRssMb);
         if (!h.empty())
             first << QStringLiteral("peak resident memory (VmHWM) of a running exercise, toolbar up: %1 MB")

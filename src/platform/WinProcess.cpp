@@ -9,11 +9,17 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cctype>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <condition_variable>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,6 +111,24 @@ QString recordedImageName(qint64 pid, quint64 start)
     return QString::fromUtf8(lines[1]).trimmed();
 }
 
+// The pids that have a record, from one listing of the folder: a snapshot opens only
+// their records, not one file per process.
+std::set<qint64> recordedPids()
+{
+    std::set<qint64> pids;
+    DIR* dir = ::opendir(QFile::encodeName(procNamesDir()).constData());
+    if (!dir)
+        return pids;
+    while (const dirent* e = ::readdir(dir)) {
+        char* end = nullptr;
+        const long long pid = std::strtoll(e->d_name, &end, 10);
+        if (pid > 0 && end && *end == '\0')
+            pids.insert(pid);
+    }
+    ::closedir(dir);
+    return pids;
+}
+
 void removeStaleRecords()
 {
     const QDir dir(procNamesDir());
@@ -143,15 +167,29 @@ struct ProcInfo {
     QString exeBase; // base name of the executable (or of argv[0] / comm)
 };
 
-QString exeBaseName(qint64 pid)
+// The base name of the executable from the /proc/<pid>/exe link; false when the link
+// cannot be read (a zombie or kernel thread has none, another user's process may not
+// show it). One system call, without the allocations of a Qt file look-up.
+bool exeLinkBaseName(qint64 pid, QString& name)
 {
-    QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-    if (!exe.isEmpty()) {
-        exe = QFileInfo(exe).fileName();
-        if (exe.endsWith(QLatin1String(" (deleted)")))
-            exe.chop(10);
-        return exe;
-    }
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/%lld/exe", static_cast<long long>(pid));
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path, target, sizeof target);
+    if (n <= 0 || n >= ssize_t(sizeof target))
+        return false;
+    QByteArray base(target, qsizetype(n));
+    base = base.mid(base.lastIndexOf('/') + 1);
+    if (base.endsWith(" (deleted)"))
+        base.chop(10);
+    name = QFile::decodeName(base);
+    return true;
+}
+
+// The name of a process whose executable link cannot be read: argv[0], else the
+// command name.
+QString fallbackBaseName(qint64 pid)
+{
     const QByteArray cmdline = readProcFile(pid, "cmdline");
     const QByteArray argv0 = cmdline.left(cmdline.indexOf('\0'));
     if (!argv0.isEmpty())
@@ -159,23 +197,37 @@ QString exeBaseName(qint64 pid)
     return QString::fromUtf8(readProcFile(pid, "comm")).trimmed();
 }
 
+// Every process with its names. A process whose executable link can be read runs (a
+// zombie has no executable any more), so for most processes that link is all that is
+// read; /proc/<pid>/stat only for the others and for those with a recorded name.
 QList<ProcInfo> listProcesses()
 {
     QList<ProcInfo> out;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        bool ok = false;
-        const qint64 pid = e.toLongLong(&ok);
-        if (!ok || pid <= 0)
+    const std::set<qint64> recorded = recordedPids();
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return out;
+    while (const dirent* e = ::readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
             continue;
-        const char state = processState(pid);
-        if (state == 0 || state == 'Z' || state == 'X')
+        char* end = nullptr;
+        const long long pid = std::strtoll(e->d_name, &end, 10);
+        if (pid <= 0 || !end || *end != '\0')
             continue;
-        ProcInfo p{pid, recordedImageName(pid, detail::ProcessStartTime(pid)), exeBaseName(pid)};
+        ProcInfo p{pid, {}, {}};
+        if (!exeLinkBaseName(pid, p.exeBase)) {
+            const char state = processState(pid);
+            if (state == 0 || state == 'Z' || state == 'X')
+                continue;
+            p.exeBase = fallbackBaseName(pid);
+        }
+        if (recorded.count(pid))
+            p.recorded = recordedImageName(pid, detail::ProcessStartTime(pid));
         if (p.exeBase.isEmpty() && p.recorded.isEmpty())
             continue;
         out << p;
     }
+    ::closedir(proc);
     return out;
 }
 
