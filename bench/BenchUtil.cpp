@@ -70,6 +70,18 @@ bool Run(const QString& program, const QStringList& args, QString* error, int ti
 
 QString Which(const QString& name) { return QStandardPaths::findExecutable(name); }
 
+void MakeTreeWritable(const QString& dir)
+{
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (!fi.isSymLink())
+            QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner);
+    }
+}
+
 bool CopyTree(const QString& from, const QString& to)
 {
     QDir src(from);

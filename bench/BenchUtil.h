@@ -24,6 +24,10 @@ bool Run(const QString& program, const QStringList& args, QString* error = nullp
 // The full path of a program on PATH, or empty.
 QString Which(const QString& name);
 
+// Gives the owner write permission on everything in a folder tree (the client leaves
+// read-only files that would stop its removal).
+void MakeTreeWritable(const QString& dir);
+
 // Copies a folder tree (files, folders, symbolic links as links).
 bool CopyTree(const QString& from, const QString& to);
 

@@ -340,5 +340,7 @@ int main(int argc, char** argv)
         for (const QString& l : all)
             out(QStringLiteral("   ") + l);
     }
+    if (!cl.isSet(keep))
+        MakeTreeWritable(work.path());
     return status;
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <csignal>
 #include <dirent.h>
@@ -20,6 +21,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -170,12 +173,12 @@ struct ProcInfo {
 // The base name of the executable from the /proc/<pid>/exe link; false when the link
 // cannot be read (a zombie or kernel thread has none, another user's process may not
 // show it). One system call, without the allocations of a Qt file look-up.
-bool exeLinkBaseName(qint64 pid, QString& name)
+bool exeLinkBaseName(int proc, const char* pid, QString& name)
 {
     char path[48];
-    std::snprintf(path, sizeof path, "/proc/%lld/exe", static_cast<long long>(pid));
+    std::snprintf(path, sizeof path, "%s/exe", pid);
     char target[PATH_MAX];
-    const ssize_t n = ::readlink(path, target, sizeof target);
+    const ssize_t n = ::readlinkat(proc, path, target, sizeof target);
     if (n <= 0 || n >= ssize_t(sizeof target))
         return false;
     QByteArray base(target, qsizetype(n));
@@ -186,20 +189,67 @@ bool exeLinkBaseName(qint64 pid, QString& name)
     return true;
 }
 
-// The name of a process whose executable link cannot be read: argv[0], else the
-// command name.
-QString fallbackBaseName(qint64 pid)
+// Up to size bytes of /proc/<pid>/<what> (proc: the open /proc folder): the number
+// read, or -1.
+ssize_t readProcInto(int proc, const char* pid, const char* what, char* buffer, size_t size)
 {
-    const QByteArray cmdline = readProcFile(pid, "cmdline");
-    const QByteArray argv0 = cmdline.left(cmdline.indexOf('\0'));
-    if (!argv0.isEmpty())
-        return QFileInfo(QFile::decodeName(argv0)).fileName();
-    return QString::fromUtf8(readProcFile(pid, "comm")).trimmed();
+    char path[64];
+    std::snprintf(path, sizeof path, "%s/%s", pid, what);
+    const int fd = ::openat(proc, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    return n;
+}
+
+// The name of a process whose executable link cannot be read: argv[0], else the
+// command name. False for a zombie or a process that is gone. /proc/<pid>/stat gives
+// the state, the command name and whether it is a kernel thread (whose command line
+// is always empty, so it is not read).
+bool fallbackBaseName(int proc, const char* pid, QString& name)
+{
+    char stat[1024];
+    const ssize_t n = readProcInto(proc, pid, "stat", stat, sizeof stat);
+    if (n <= 0)
+        return false;
+    const std::string_view line(stat, size_t(n));
+    const size_t open = line.find('(');
+    const size_t close = line.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open
+        || close + 2 >= line.size())
+        return false;
+    const char state = line[close + 2];
+    if (state == 'Z' || state == 'X')
+        return false;
+    // After the state: ppid, pgrp, session, tty_nr, tpgid, then the flags.
+    size_t at = close + 2;
+    for (int field = 0; field < 6 && at != std::string_view::npos; ++field)
+        at = line.find(' ', at + 1);
+    constexpr unsigned long kKernelThread = 0x00200000; // PF_KTHREAD
+    const unsigned long flags = at == std::string_view::npos
+        ? 0
+        : std::strtoul(std::string(line.substr(at + 1, 24)).c_str(), nullptr, 10);
+    if (!(flags & kKernelThread)) {
+        char cmdline[4096];
+        const ssize_t c = readProcInto(proc, pid, "cmdline", cmdline, sizeof cmdline);
+        const size_t length = c > 0 ? strnlen(cmdline, size_t(c)) : 0;
+        if (length > 0) {
+            name = QFileInfo(QFile::decodeName(QByteArray(cmdline, qsizetype(length)))).fileName();
+            return true;
+        }
+    }
+    name = QString::fromUtf8(stat + open + 1, qsizetype(close - open - 1)).trimmed();
+    return true;
 }
 
 // Every process with its names. A process whose executable link can be read runs (a
 // zombie has no executable any more), so for most processes that link is all that is
-// read; /proc/<pid>/stat only for the others and for those with a recorded name.
+// read; /proc/<pid>/stat only for the others (kernel threads, zombies, other users'
+// processes) and for those with a recorded name.
 QList<ProcInfo> listProcesses()
 {
     QList<ProcInfo> out;
@@ -215,12 +265,9 @@ QList<ProcInfo> listProcesses()
         if (pid <= 0 || !end || *end != '\0')
             continue;
         ProcInfo p{pid, {}, {}};
-        if (!exeLinkBaseName(pid, p.exeBase)) {
-            const char state = processState(pid);
-            if (state == 0 || state == 'Z' || state == 'X')
-                continue;
-            p.exeBase = fallbackBaseName(pid);
-        }
+        if (!exeLinkBaseName(::dirfd(proc), e->d_name, p.exeBase)
+            && !fallbackBaseName(::dirfd(proc), e->d_name, p.exeBase))
+            continue;
         if (recorded.count(pid))
             p.recorded = recordedImageName(pid, detail::ProcessStartTime(pid));
         if (p.exeBase.isEmpty() && p.recorded.isEmpty())
