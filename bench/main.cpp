@@ -271,6 +271,11 @@ int main(int argc, char** argv)
                     "rename): median %1 ms;\n"
                     "   the rest is ending the archiver programs (process table scans) and the log lines")
                     .arg(Fixed(s.writeMedianMs, 3)));
+        if (s.endArchiversMedianMs > 0)
+            out(QStringLiteral(
+                    "   ending zlib.exe and Unzlib.exe alone (KillTasks, none of them running): median %1 ms "
+                    "(ans.zt is forced to the disk, so its write moves with the disk's load)")
+                    .arg(Fixed(s.endArchiversMedianMs, 3)));
     }
     for (const QString& l : idleLines)
         out(l);
