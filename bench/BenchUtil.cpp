@@ -82,6 +82,12 @@ void MakeTreeWritable(const QString& dir)
     }
 }
 
+void RemoveTree(const QString& dir)
+{
+    if (QFileInfo::exists(dir))
+        Run(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), QStringLiteral("--"), dir});
+}
+
 bool CopyTree(const QString& from, const QString& to)
 {
     QDir src(from);

@@ -28,6 +28,10 @@ QString Which(const QString& name);
 // read-only files that would stop its removal).
 void MakeTreeWritable(const QString& dir);
 
+// Removes a folder tree, also entries whose names are not UTF-8 (the GBK names of the
+// material, which QDir cannot name).
+void RemoveTree(const QString& dir);
+
 // Copies a folder tree (files, folders, symbolic links as links).
 bool CopyTree(const QString& from, const QString& to);
 

@@ -144,7 +144,7 @@ bool makeMaterial(const QString& questionDir, qint64 targetBytes, StartFigures& 
     }
     fig.materialZipBytes = QFileInfo(zipPath).size();
     fig.materialUnpackedBytes = treeBytes(unpack);
-    QDir(unpack).removeRecursively();
+    RemoveTree(unpack);
     return true;
 }
 
@@ -182,7 +182,7 @@ bool launchUrls(const QString& siteUrl, const QString& name, const QString& dir,
 // would), then unzip unpacks the material.
 bool curlUnzip(const QStringList& urls, const QString& dir, double& ms, double& curlMs, QString& err)
 {
-    QDir(dir).removeRecursively();
+    RemoveTree(dir);
     QDir().mkpath(dir + QStringLiteral("/out"));
     QStringList args{QStringLiteral("-s"), QStringLiteral("-f")};
     const QStringList names{QStringLiteral("Paper.xml"), QStringLiteral("step.xml"),
@@ -457,7 +457,7 @@ StartFigures MeasureStart(const StartOptions& o)
             fig.error = QStringLiteral("cannot write the material");
         return fig;
     }
-    QDir(o.workDir + QStringLiteral("/material-src")).removeRecursively();
+    RemoveTree(o.workDir + QStringLiteral("/material-src"));
     say(QStringLiteral("material.zip: %1 bytes (%2 bytes unpacked)")
             .arg(fig.materialZipBytes)
             .arg(fig.materialUnpackedBytes));
@@ -513,7 +513,7 @@ StartFigures MeasureStart(const StartOptions& o)
                 .arg(i + 1)
                 .arg(Fixed(ms), Fixed(curlMs)));
     }
-    QDir(o.workDir + QStringLiteral("/curl")).removeRecursively();
+    RemoveTree(o.workDir + QStringLiteral("/curl"));
 
     // The client, from a copy of the program folder.
     const QString programCopy = o.workDir + QStringLiteral("/program");
@@ -540,7 +540,7 @@ StartFigures MeasureStart(const StartOptions& o)
         else
             say(QStringLiteral("client run %1 failed: %2").arg(i + 1).arg(r.error));
         fig.client.push_back(r);
-        QDir(runDir + QStringLiteral("/prefix")).removeRecursively();
+        RemoveTree(runDir + QStringLiteral("/prefix"));
     }
     qputenv("PRAVIK_PREFIX", oldPrefix);
     qputenv("XDG_RUNTIME_DIR", oldRuntime);

@@ -345,7 +345,9 @@ int main(int argc, char** argv)
         for (const QString& l : all)
             out(QStringLiteral("   ") + l);
     }
-    if (!cl.isSet(keep))
+    if (!cl.isSet(keep)) {
         MakeTreeWritable(work.path());
+        RemoveTree(work.path());
+    }
     return status;
 }
