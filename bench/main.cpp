@@ -249,6 +249,9 @@ int main(int argc, char** argv)
         out(QStringLiteral("\n== 2. One answer save (SaveAnswerArchive, operation type 26, all 131 slots "
                            "filled), %1 saves")
                 .arg(n));
+        // The files of the start runs go to the disk first: their write-back would
+        // otherwise slow the save's forced write of ans.zt.
+        ::sync();
         const QString dir = work.path() + QStringLiteral("/save");
         QDir().mkpath(dir);
         const SaveFigures s = MeasureSaves(dir, n);
