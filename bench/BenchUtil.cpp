@@ -70,6 +70,24 @@ bool Run(const QString& program, const QStringList& args, QString* error, int ti
 
 QString Which(const QString& name) { return QStandardPaths::findExecutable(name); }
 
+void MakeTreeWritable(const QString& dir)
+{
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (!fi.isSymLink())
+            QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner);
+    }
+}
+
+void RemoveTree(const QString& dir)
+{
+    if (QFileInfo::exists(dir))
+        Run(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), QStringLiteral("--"), dir});
+}
+
 bool CopyTree(const QString& from, const QString& to)
 {
     QDir src(from);
@@ -123,6 +141,24 @@ std::optional<double> ProcessSchedSeconds(qint64 pid)
             ns += f.readAll().split(' ').value(0).toLongLong();
     }
     return double(ns) / 1e9;
+}
+
+std::optional<double> ProcessStatusMb(qint64 pid, const char* field)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.startsWith(key))
+            continue;
+        // "VmHWM:     51234 kB"
+        const QList<QByteArray> parts = line.mid(key.size()).simplified().split(' ');
+        bool ok = false;
+        const double kb = parts.value(0).toDouble(&ok);
+        return ok ? std::optional<double>(kb * 1024.0 / 1e6) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }

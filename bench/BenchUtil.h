@@ -24,6 +24,14 @@ bool Run(const QString& program, const QStringList& args, QString* error = nullp
 // The full path of a program on PATH, or empty.
 QString Which(const QString& name);
 
+// Gives the owner write permission on everything in a folder tree (the client leaves
+// read-only files that would stop its removal).
+void MakeTreeWritable(const QString& dir);
+
+// Removes a folder tree, also entries whose names are not UTF-8 (the GBK names of the
+// material, which QDir cannot name).
+void RemoveTree(const QString& dir);
+
 // Copies a folder tree (files, folders, symbolic links as links).
 bool CopyTree(const QString& from, const QString& to);
 
@@ -33,6 +41,10 @@ std::optional<double> ProcessCpuSeconds(qint64 pid);
 // Run time on a CPU in seconds, nanosecond-exact, summed over the threads that run
 // now (/proc/<pid>/task/*/schedstat, first field); empty when the process is gone.
 std::optional<double> ProcessSchedSeconds(qint64 pid);
+
+// A "kB" figure of /proc/<pid>/status (e.g. "VmHWM", the peak resident memory) in
+// MB (10^6 bytes); empty when the process or the field is gone.
+std::optional<double> ProcessStatusMb(qint64 pid, const char* field);
 
 QString Fixed(double v, int decimals = 1);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchUtil.h"
+#include "environment/StartApp.h"
 #include "environment/unDMDB.h"
 #include "log/unLogCtrl.h"
 #include "platform/WinPaths.h"
@@ -133,6 +134,14 @@ SaveFigures MeasureSaves(const QString& workDir, int saves)
         writeMs.push_back(double(ns) / 1e6);
     }
     f.writeMedianMs = Median(writeMs);
+    // The end of the archiver programs alone, as the save does it.
+    std::vector<double> endMs;
+    for (int i = 0; i < saves && f.error.isEmpty(); ++i) {
+        t.start();
+        KillTasks({QStringLiteral("zlib.exe"), QStringLiteral("Unzlib.exe")});
+        endMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    f.endArchiversMedianMs = Median(endMs);
     SetProcessLogger(previous);
     f.saves = int(ms.size());
     if (!ms.empty()) {

@@ -16,6 +16,9 @@ struct SaveFigures {
     // AnswerLine, WriteArchiveFile), timed alone; the rest is the end of the archiver
     // programs (process table scans) and the log lines.
     double writeMedianMs = 0;
+    // The end of the archiver programs alone (KillTasks of "zlib.exe" and "Unzlib.exe",
+    // none of which runs).
+    double endArchiversMedianMs = 0;
     QString error;
 };
 

@@ -1,5 +1,6 @@
 #include "StartBench.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,9 +11,11 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "BenchUtil.h"
+#include "platform/Ansi.h"
 #include "platform/WinMessages.h"
 #include "platform/WinTypes.h"
 
@@ -141,7 +144,7 @@ bool makeMaterial(const QString& questionDir, qint64 targetBytes, StartFigures& 
     }
     fig.materialZipBytes = QFileInfo(zipPath).size();
     fig.materialUnpackedBytes = treeBytes(unpack);
-    QDir(unpack).removeRecursively();
+    RemoveTree(unpack);
     return true;
 }
 
@@ -179,7 +182,7 @@ bool launchUrls(const QString& siteUrl, const QString& name, const QString& dir,
 // would), then unzip unpacks the material.
 bool curlUnzip(const QStringList& urls, const QString& dir, double& ms, double& curlMs, QString& err)
 {
-    QDir(dir).removeRecursively();
+    RemoveTree(dir);
     QDir().mkpath(dir + QStringLiteral("/out"));
     QStringList args{QStringLiteral("-s"), QStringLiteral("-f")};
     const QStringList names{QStringLiteral("Paper.xml"), QStringLiteral("step.xml"),
@@ -216,6 +219,86 @@ qint64 recorderStamp(const QString& file, QString* what)
     if (what)
         *what = QString::fromLocal8Bit(line.mid(sp + 1));
     return ok ? ns : -1;
+}
+
+// The steps of the start, each from the log line that ends the step before it to the
+// line given here (the first step from the process start, the last to the running
+// state). Together they cover the whole start.
+struct PhaseMark {
+    const char* name;
+    const char* endLine; // nullptr: the running state
+};
+const PhaseMark kPhases[] = {
+    {"Qt start-up, configuration, log opened", nullptr /* first log line */},
+    {"website client set up", "TwebServer.Download in"},
+    {"launch request and its checks", "TwebServer.VerifyValue Out"},
+    {"download: paper, step file, material, picture", "TwebServer.ReadPaperXml In"},
+    {"paper read, question folder made", "TwebServer.CopyFileToSubjects In"},
+    {"unpacking the material (and copying 3 files)", "TwebServer.CopyFileToSubjects Out"},
+    {"picture, environment check, practice folders", "TStuDirManage.AddStuDir In"},
+    {"examinee folder tree (AddStuDir, incl. its 100 ms wait)", "TStuDirManage.AddStuDir Out"},
+    {"material copied to program and practice folders", "TwebServer.CopyMaterialTo Out"},
+    {"working environment up to the running state", nullptr /* the recorder's stamp */},
+};
+constexpr int kPhaseCount = int(sizeof(kPhases) / sizeof(kPhases[0]));
+
+// Time stamps (ms since the epoch) and texts of the log lines
+// "类型：...，\t记录时间：yyyy-MM-dd hh:mm:ss.zzz，text".
+std::vector<std::pair<qint64, QString>> logLines(const QString& file)
+{
+    std::vector<std::pair<qint64, QString>> out;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QString marker = QStringLiteral("记录时间：");
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = win::fromAnsi(raw);
+        const int at = line.indexOf(marker);
+        if (at < 0)
+            continue;
+        const QString stamp = line.mid(at + marker.size(), 23);
+        const QDateTime t = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        if (!t.isValid())
+            continue;
+        out.emplace_back(t.toMSecsSinceEpoch(), line.mid(at + marker.size() + 24).trimmed());
+    }
+    return out;
+}
+
+// Where the start went, from the client's log: the process start and the running
+// state are nanosecond stamps of CLOCK_REALTIME, the log lines are milliseconds.
+std::vector<StartPhase> startPhases(const QString& logFile, qint64 startNs, qint64 readyNs)
+{
+    const auto lines = logLines(logFile);
+    std::vector<double> points; // ms since the epoch at the end of each step, -1 unknown
+    size_t from = 0;
+    for (int i = 0; i < kPhaseCount; ++i) {
+        double at = -1;
+        if (i == 0 && !lines.empty()) {
+            at = double(lines.front().first);
+        } else if (i == kPhaseCount - 1) {
+            at = double(readyNs) / 1e6;
+        } else if (kPhases[i].endLine) {
+            const QString want = QString::fromUtf8(kPhases[i].endLine);
+            for (size_t k = from; k < lines.size(); ++k)
+                if (lines[k].second.startsWith(want)) {
+                    at = double(lines[k].first);
+                    from = k;
+                    break;
+                }
+        }
+        points.push_back(at);
+    }
+    std::vector<StartPhase> out;
+    double previous = double(startNs) / 1e6;
+    for (int i = 0; i < kPhaseCount; ++i) {
+        StartPhase p{QString::fromUtf8(kPhases[i].name), -1};
+        if (points[size_t(i)] >= 0 && previous >= 0)
+            p.ms = std::max(0.0, points[size_t(i)] - previous);
+        previous = points[size_t(i)];
+        out.push_back(p);
+    }
+    return out;
 }
 
 void setWindowEnv(const QString& prefix, const QString& runtime)
@@ -320,6 +403,13 @@ ClientRun runClient(const StartOptions& o, const QString& url, const QString& pr
         }
     }
 
+    // The peak resident memory so far: the download, the unpacking and the copies of
+    // the material all lie behind it.
+    if (const auto hwm = ProcessStatusMb(p.processId(), "VmHWM"))
+        r.peakRssMb = *hwm;
+    if (const auto rss = ProcessStatusMb(p.processId(), "VmRSS"))
+        r.rssMb = *rss;
+
     // The end: the message a second start sends; the toolbar cleans up and quits.
     if (win::PostMessage(tool, kWmUserShow) && p.waitForFinished(20000)) {
         r.ending = QStringLiteral("ended by WM_USER_SHOW");
@@ -328,6 +418,10 @@ ClientRun runClient(const StartOptions& o, const QString& url, const QString& pr
         p.waitForFinished(5000);
         r.ending = QStringLiteral("killed (did not end on WM_USER_SHOW within 20 s)");
     }
+    // Where the start went; the log is kept beside the run's other files.
+    const QString log = runDir + QStringLiteral("/zovovozuz.log");
+    QFile::copy(programCopy + QStringLiteral("/zovovozuz.log"), log);
+    r.phases = startPhases(log, startReal, stamp);
     return r;
 }
 
@@ -363,7 +457,7 @@ StartFigures MeasureStart(const StartOptions& o)
             fig.error = QStringLiteral("cannot write the material");
         return fig;
     }
-    QDir(o.workDir + QStringLiteral("/material-src")).removeRecursively();
+    RemoveTree(o.workDir + QStringLiteral("/material-src"));
     say(QStringLiteral("material.zip: %1 bytes (%2 bytes unpacked)")
             .arg(fig.materialZipBytes)
             .arg(fig.materialUnpackedBytes));
@@ -419,7 +513,7 @@ StartFigures MeasureStart(const StartOptions& o)
                 .arg(i + 1)
                 .arg(Fixed(ms), Fixed(curlMs)));
     }
-    QDir(o.workDir + QStringLiteral("/curl")).removeRecursively();
+    RemoveTree(o.workDir + QStringLiteral("/curl"));
 
     // The client, from a copy of the program folder.
     const QString programCopy = o.workDir + QStringLiteral("/program");
@@ -446,7 +540,7 @@ StartFigures MeasureStart(const StartOptions& o)
         else
             say(QStringLiteral("client run %1 failed: %2").arg(i + 1).arg(r.error));
         fig.client.push_back(r);
-        QDir(runDir + QStringLiteral("/prefix")).removeRecursively();
+        RemoveTree(runDir + QStringLiteral("/prefix"));
     }
     qputenv("PRAVIK_PREFIX", oldPrefix);
     qputenv("XDG_RUNTIME_DIR", oldRuntime);

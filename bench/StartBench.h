@@ -18,15 +18,23 @@ struct StartOptions {
     int settleMs = 2000; // wait after the running state before the idle window
 };
 
+// One step of the client's start, timed from the time stamps of its log.
+struct StartPhase {
+    QString name;
+    double ms = -1; // -1: a line that marks it is missing from the log
+};
+
 struct ClientRun {
     bool ok = false;
     double readyMs = 0; // process start -> running state (from the recorder's stamp)
     double observedMs = 0; // process start -> the benchmark saw it (polling, 5 ms)
     double idleCpuSeconds = -1;
-    double startCpuSeconds = -1;
-    double idleSchedSeconds =
-        -1; // the same from the scheduler's nanosecond counters  // used from process start to the idle window
+    double startCpuSeconds = -1; // used from process start to the idle window
+    double idleSchedSeconds = -1; // the same from the scheduler's nanosecond counters
     double idleWallSeconds = 0;
+    double peakRssMb = -1; // VmHWM of the running exercise (the peak since its start)
+    double rssMb = -1; // VmRSS at the same moment
+    std::vector<StartPhase> phases; // where the start time went
     QString ending; // how the client ended
     QString error;
 };

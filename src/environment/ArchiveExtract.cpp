@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -204,9 +203,8 @@ bool ExtractZipArchive(const QString& archiveFile, const QString& targetDir, con
 
             // Written beside the final file and renamed only when the entry was read
             // completely with a matching checksum.
-            QSaveFile out(hostFile);
-            out.setDirectWriteFallback(false);
-            if (!out.open(QIODevice::WriteOnly))
+            win::BesideFile out(e.winPath);
+            if (!out.Open())
                 return fail(e.winPath + QStringLiteral(" cannot be written"));
             char buffer[64 * 1024];
             zip_uint64_t written = 0;
@@ -214,22 +212,22 @@ bool ExtractZipArchive(const QString& archiveFile, const QString& targetDir, con
                 const zip_int64_t n = zip_fread(zf.get(), buffer, sizeof buffer);
                 if (n < 0) {
                     const QString detail = QString::fromLocal8Bit(zip_file_strerror(zf.get()));
-                    out.cancelWriting();
+                    out.Cancel();
                     return fail(e.winPath + QStringLiteral(": ") + detail);
                 }
                 if (n == 0)
                     break;
                 written += static_cast<zip_uint64_t>(n);
-                if (written > e.size || out.write(buffer, n) != n) {
-                    out.cancelWriting();
+                if (written > e.size || !out.Write(buffer, n)) {
+                    out.Cancel();
                     return fail(e.winPath + QStringLiteral(": size does not match the listing"));
                 }
             }
             if (written != e.size) {
-                out.cancelWriting();
+                out.Cancel();
                 return fail(e.winPath + QStringLiteral(": size does not match the listing"));
             }
-            if (!out.commit())
+            if (!out.Commit())
                 return fail(e.winPath + QStringLiteral(" cannot be written"));
         }
         return true;

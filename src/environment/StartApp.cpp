@@ -484,21 +484,41 @@ void TerminateAllNamed(const QString& exeName, bool& last)
     }
 }
 
-bool NameListed(const QString& exeName)
+bool NameListedIn(const QList<win::ProcessEntry>& snapshot, const QString& exeName)
 {
     const qint64 self = QCoreApplication::applicationPid();
-    for (const win::ProcessEntry& p : win::ProcessSnapshot()) {
+    for (const win::ProcessEntry& p : snapshot) {
         if (p.pid != self && p.exeName.compare(exeName.trimmed(), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
 }
 
+bool NameListed(const QString& exeName) { return NameListedIn(win::ProcessSnapshot(), exeName); }
+
+// The log lines of KillTask and KillTask2.
+void LogKillTaskIn(const QString& exeName)
+{
+    Log(QStringLiteral("udmdb.KillTask ") + exeName + QStringLiteral("  in "));
+}
+void LogKillTaskOut(const QString& exeName)
+{
+    Log(QStringLiteral("udmdb.KillTask") + exeName + QStringLiteral("   out "));
+}
+void LogKillTask2In(const QString& exeName)
+{
+    Log(QStringLiteral("udmdb.KillTask2") + exeName + QStringLiteral("   in "));
+}
+void LogKillTask2Out(const QString& exeName)
+{
+    Log(QStringLiteral("udmdb.KillTask2") + exeName + QStringLiteral("   out "));
+}
+
 } // namespace
 
 bool KillTask(const QString& exeName)
 {
-    Log(QStringLiteral("udmdb.KillTask ") + exeName + QStringLiteral("  in "));
+    LogKillTaskIn(exeName);
     bool result = false;
     try {
         TerminateAllNamed(exeName, result);
@@ -518,7 +538,7 @@ bool KillTask(const QString& exeName)
             ++rechecks;
         }
         TKelPubLib::Delay(1, false);
-        Log(QStringLiteral("udmdb.KillTask") + exeName + QStringLiteral("   out "));
+        LogKillTaskOut(exeName);
     } catch (...) {
     }
     return result;
@@ -526,7 +546,7 @@ bool KillTask(const QString& exeName)
 
 int KillTask2(const QString& exeName)
 {
-    Log(QStringLiteral("udmdb.KillTask2") + exeName + QStringLiteral("   in "));
+    LogKillTask2In(exeName);
     const qint64 self = QCoreApplication::applicationPid();
     const QList<win::ProcessEntry> snapshot = win::ProcessSnapshot();
     int examined = 0;
@@ -536,10 +556,36 @@ int KillTask2(const QString& exeName)
         if (p.pid == self || p.exeName.compare(exeName, Qt::CaseInsensitive) != 0)
             continue;
         const bool ok = win::TerminateProcess(p.pid, 0xFFFFFFFFu);
-        Log(QStringLiteral("udmdb.KillTask2") + exeName + QStringLiteral("   out "));
+        LogKillTask2Out(exeName);
         return ok ? 0 : 1;
     }
     return -1;
+}
+
+void KillTasks(const QStringList& exeNames)
+{
+    QList<win::ProcessEntry> snapshot;
+    bool looked = false;
+    try {
+        snapshot = win::ProcessSnapshot();
+        looked = true;
+    } catch (...) {
+    }
+    for (const QString& name : exeNames) {
+        try {
+            if (!looked || NameListedIn(snapshot, name)) {
+                KillTask(name);
+                KillTask2(name);
+            } else {
+                // What the two log when nothing of the name runs; KillTask's 1 ms pause
+                // after its terminations is left out, as there were none.
+                LogKillTaskIn(name);
+                LogKillTaskOut(name);
+                LogKillTask2In(name);
+            }
+        } catch (...) {
+        }
+    }
 }
 
 bool KillUntilGone(const QString& exeName)

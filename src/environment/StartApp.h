@@ -61,6 +61,10 @@ bool RunEnvCheckStep(const QString& ownerId, const QString& stage, const QString
 bool OpenDownloadPage();
 bool KillTask(const QString& exeName);
 int KillTask2(const QString& exeName);
+// KillTask and then KillTask2 for each name, errors ignored. One look at the process
+// table serves every name that does not run (the usual case): for those only the log
+// lines of the two are written; a name that runs gets both in full.
+void KillTasks(const QStringList& exeNames);
 bool KillUntilGone(const QString& exeName);
 void CloseOfficeApps();
 // Records in the change journal that a program of that image name is started (so that

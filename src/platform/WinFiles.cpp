@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/PlatformInternal.h"
@@ -44,31 +46,41 @@ bool hostReadOnly(const QString& host)
     return !hostIsLink(host) && !(QFile::permissions(host) & QFileDevice::WriteOwner);
 }
 
-// Copies a regular host file over target through a file beside it and a rename.
+// Copies a regular host file over target through a file beside it and a rename. The
+// kernel copies the bytes where it can (copy_file_range), else a read/write loop does.
 bool copyHostFile(const QString& source, const QString& target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         return false;
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
+    BesideFile out(BesideFile::HostPath{target});
+    bool ok = out.Open();
+    bool kernelCopy = true;
+    while (ok) {
+        if (kernelCopy) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out.Handle(), nullptr, 1 << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            // Not between these two files (another file system, an old kernel): copy
+            // the rest through a buffer, from where the kernel stopped.
+            kernelCopy = false;
         }
-        if (n == 0)
+        char buffer[64 * 1024];
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
             break;
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
-            return false;
         }
+        ok = out.Write(buffer, n);
     }
-    if (!out.commit())
+    ::close(in);
+    if (!ok || !out.Commit())
         return false;
     QFile::setPermissions(target, QFile::permissions(source) | QFileDevice::WriteOwner);
     return true;
@@ -286,6 +298,72 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data)
     if (host.isEmpty() || hostIsLink(host))
         return false;
     return detail::WriteFileAtomically(host, data);
+}
+
+BesideFile::BesideFile(const QString& path) : m_target(QFile::encodeName(toHost(path))) { }
+
+BesideFile::BesideFile(const HostPath& host) : m_target(QFile::encodeName(host.path)) { }
+
+BesideFile::~BesideFile() { Cancel(); }
+
+bool BesideFile::Open()
+{
+    Cancel();
+    if (m_target.isEmpty() || m_target.endsWith('/'))
+        return false;
+    // A fresh name in the target's folder, created with the permissions of any new
+    // file (0666 less the umask).
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        m_temp = m_target + ".~" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    m_temp.clear();
+    return false;
+}
+
+bool BesideFile::Write(const char* data, qint64 size)
+{
+    while (m_fd >= 0 && size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return m_fd >= 0;
+}
+
+bool BesideFile::Commit()
+{
+    if (m_fd < 0)
+        return false;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!closed || ::rename(m_temp.constData(), m_target.constData()) != 0) {
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+        return false;
+    }
+    m_temp.clear();
+    return true;
+}
+
+void BesideFile::Cancel()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+    }
 }
 
 bool IsLink(const QString& path)

@@ -54,8 +54,39 @@ bool CopyFiles(const QString& sourceDir, const QString& targetDir, const QString
 // the way is resolved: the deepest existing folder on the way to path lies in folder.
 bool IsInsideFolder(const QString& path, const QString& folder);
 
-// Writes the whole file beside the target and renames it over the target.
+// Writes the whole file beside the target and renames it over the target, forced to
+// the disk before the rename (for the answer archive).
 bool WriteFileAtomic(const QString& path, const QByteArray& data);
+
+// A new file written under a temporary name beside its target and renamed over the
+// target by Commit, so that the target's name never holds half a file. Unlike
+// WriteFileAtomic it is not forced to the disk before the rename: an unpacked or copied
+// file is left to the system's write-back, as a Windows file copy leaves it.
+class BesideFile {
+public:
+    explicit BesideFile(const QString& path); // a Windows path
+    ~BesideFile(); // a file that was not committed is removed
+    BesideFile(const BesideFile&) = delete;
+    BesideFile& operator=(const BesideFile&) = delete;
+
+    bool Open();
+    bool Write(const char* data, qint64 size);
+    // Renames the file over the target (a link there is replaced, never written
+    // through); false, and nothing changed, when that fails.
+    bool Commit();
+    void Cancel();
+
+    struct HostPath {
+        QString path;
+    };
+    explicit BesideFile(const HostPath& host);
+    int Handle() const { return m_fd; } // for the platform's own copies
+
+private:
+    QByteArray m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+};
 
 // True for a symbolic link (to anything, also a dangling one).
 bool IsLink(const QString& path);

@@ -10,11 +10,20 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cctype>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,6 +115,24 @@ QString recordedImageName(qint64 pid, quint64 start)
     return QString::fromUtf8(lines[1]).trimmed();
 }
 
+// The pids that have a record, from one listing of the folder: a snapshot opens only
+// their records, not one file per process.
+std::set<qint64> recordedPids()
+{
+    std::set<qint64> pids;
+    DIR* dir = ::opendir(QFile::encodeName(procNamesDir()).constData());
+    if (!dir)
+        return pids;
+    while (const dirent* e = ::readdir(dir)) {
+        char* end = nullptr;
+        const long long pid = std::strtoll(e->d_name, &end, 10);
+        if (pid > 0 && end && *end == '\0')
+            pids.insert(pid);
+    }
+    ::closedir(dir);
+    return pids;
+}
+
 void removeStaleRecords()
 {
     const QDir dir(procNamesDir());
@@ -144,39 +171,111 @@ struct ProcInfo {
     QString exeBase; // base name of the executable (or of argv[0] / comm)
 };
 
-QString exeBaseName(qint64 pid)
+// The base name of the executable from the /proc/<pid>/exe link; false when the link
+// cannot be read (a zombie or kernel thread has none, another user's process may not
+// show it). One system call, without the allocations of a Qt file look-up.
+bool exeLinkBaseName(int proc, const char* pid, QString& name)
 {
-    QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-    if (!exe.isEmpty()) {
-        exe = QFileInfo(exe).fileName();
-        if (exe.endsWith(QLatin1String(" (deleted)")))
-            exe.chop(10);
-        return exe;
-    }
-    const QByteArray cmdline = readProcFile(pid, "cmdline");
-    const QByteArray argv0 = cmdline.left(cmdline.indexOf('\0'));
-    if (!argv0.isEmpty())
-        return QFileInfo(QFile::decodeName(argv0)).fileName();
-    return QString::fromUtf8(readProcFile(pid, "comm")).trimmed();
+    char path[48];
+    std::snprintf(path, sizeof path, "%s/exe", pid);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlinkat(proc, path, target, sizeof target);
+    if (n <= 0 || n >= ssize_t(sizeof target))
+        return false;
+    QByteArray base(target, qsizetype(n));
+    base = base.mid(base.lastIndexOf('/') + 1);
+    if (base.endsWith(" (deleted)"))
+        base.chop(10);
+    name = QFile::decodeName(base);
+    return true;
 }
 
+// Up to size bytes of /proc/<pid>/<what> (proc: the open /proc folder): the number
+// read, or -1.
+ssize_t readProcInto(int proc, const char* pid, const char* what, char* buffer, size_t size)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "%s/%s", pid, what);
+    const int fd = ::openat(proc, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    return n;
+}
+
+// The name of a process whose executable link cannot be read: argv[0], else the
+// command name. False for a zombie or a process that is gone. /proc/<pid>/stat gives
+// the state, the command name and whether it is a kernel thread (whose command line
+// is always empty, so it is not read).
+bool fallbackBaseName(int proc, const char* pid, QString& name)
+{
+    char stat[1024];
+    const ssize_t n = readProcInto(proc, pid, "stat", stat, sizeof stat);
+    if (n <= 0)
+        return false;
+    const std::string_view line(stat, size_t(n));
+    const size_t open = line.find('(');
+    const size_t close = line.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open
+        || close + 2 >= line.size())
+        return false;
+    const char state = line[close + 2];
+    if (state == 'Z' || state == 'X')
+        return false;
+    // After the state: ppid, pgrp, session, tty_nr, tpgid, then the flags.
+    size_t at = close + 2;
+    for (int field = 0; field < 6 && at != std::string_view::npos; ++field)
+        at = line.find(' ', at + 1);
+    constexpr unsigned long kKernelThread = 0x00200000; // PF_KTHREAD
+    const unsigned long flags = at == std::string_view::npos
+        ? 0
+        : std::strtoul(std::string(line.substr(at + 1, 24)).c_str(), nullptr, 10);
+    if (!(flags & kKernelThread)) {
+        char cmdline[4096];
+        const ssize_t c = readProcInto(proc, pid, "cmdline", cmdline, sizeof cmdline);
+        const size_t length = c > 0 ? strnlen(cmdline, size_t(c)) : 0;
+        if (length > 0) {
+            name = QFileInfo(QFile::decodeName(QByteArray(cmdline, qsizetype(length)))).fileName();
+            return true;
+        }
+    }
+    name = QString::fromUtf8(stat + open + 1, qsizetype(close - open - 1)).trimmed();
+    return true;
+}
+
+// Every process with its names. A process whose executable link can be read runs (a
+// zombie has no executable any more), so for most processes that link is all that is
+// read; /proc/<pid>/stat only for the others (kernel threads, zombies, other users'
+// processes) and for those with a recorded name.
 QList<ProcInfo> listProcesses()
 {
     QList<ProcInfo> out;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        bool ok = false;
-        const qint64 pid = e.toLongLong(&ok);
-        if (!ok || pid <= 0)
+    const std::set<qint64> recorded = recordedPids();
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return out;
+    while (const dirent* e = ::readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
             continue;
-        const char state = processState(pid);
-        if (state == 0 || state == 'Z' || state == 'X')
+        char* end = nullptr;
+        const long long pid = std::strtoll(e->d_name, &end, 10);
+        if (pid <= 0 || !end || *end != '\0')
             continue;
-        ProcInfo p{pid, recordedImageName(pid, detail::ProcessStartTime(pid)), exeBaseName(pid)};
+        ProcInfo p{pid, {}, {}};
+        if (!exeLinkBaseName(::dirfd(proc), e->d_name, p.exeBase)
+            && !fallbackBaseName(::dirfd(proc), e->d_name, p.exeBase))
+            continue;
+        if (recorded.count(pid))
+            p.recorded = recordedImageName(pid, detail::ProcessStartTime(pid));
         if (p.exeBase.isEmpty() && p.recorded.isEmpty())
             continue;
         out << p;
     }
+    ::closedir(proc);
     return out;
 }
 

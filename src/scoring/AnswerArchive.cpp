@@ -22,17 +22,10 @@
 
 namespace {
 
-// Ends the archive helpers that may hold the archive open.
-void endArchivers()
-{
-    for (const QString& name : {QStringLiteral("zlib.exe"), QStringLiteral("Unzlib.exe")}) {
-        try {
-            KillTask(name);
-            KillTask2(name);
-        } catch (...) {
-        }
-    }
-}
+// Ends the archive helpers that may hold the archive open. One look at the process
+// table serves both names while neither runs, which is nearly always, so that a save
+// does not walk the process table four times.
+void endArchivers() { KillTasks({QStringLiteral("zlib.exe"), QStringLiteral("Unzlib.exe")}); }
 
 QString desktopDir() { return DM ? pathutil::ExcludeTrailingBackslash(DM->GetDesktopDir()) : QString(); }
 

@@ -12,6 +12,8 @@
 #include "LaunchFixture.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
+#include "question/TQuestion.h"
+#include "scoring/AnswerArchive.h"
 
 using namespace launchtest;
 
@@ -41,6 +43,53 @@ TEST_F(KillTest, KillTask2EndsTheFirstMatch)
     ASSERT_TRUE(waitRunning("FRONTPAGE.EXE", 3000));
     EXPECT_EQ(KillTask2("frontpage.exe"), 0);
     EXPECT_TRUE(waitGone("FRONTPAGE.EXE", 3000));
+}
+
+// The answer save ends the archive helpers before it writes, whichever of them runs
+// and in whatever letter case, and logs the look for each name also when none runs.
+TEST_F(KillTest, AnswerSaveEndsTheArchiveHelpersThatRun)
+{
+    struct Row {
+        const char* name;
+        QStringList running;
+        int copies; // of each
+    } rows[] = {
+        {"none runs", {}, 0},
+        {"only the first name runs", {"zlib.exe"}, 1},
+        {"only the second name runs", {"Unzlib.exe"}, 1},
+        {"both run twice, in other letter case", {"ZLIB.EXE", "unzlib.exe"}, 2},
+    };
+    const QString other = fakeProgram("NOTEPAD.EXE", dir + "/other");
+    ASSERT_GT(win::ShellExecute("open", other, {}, {}, win::SW_SHOWNORMAL), 32);
+    ASSERT_TRUE(waitRunning("NOTEPAD.EXE", 3000));
+    const QString examinee = win::fromHost(dir) + "\\";
+    auto count = [this](const QString& line) { return int(logLines().count(line)); };
+    int started = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& n : row.running) {
+            const QString p = fakeProgram(n, dir + QString("/args-%1").arg(++started));
+            for (int i = 0; i < row.copies; ++i)
+                ASSERT_GT(win::ShellExecute("open", p, {}, {}, win::SW_SHOWNORMAL), 32);
+            ASSERT_TRUE(waitRunning(n, 3000));
+        }
+        const int before = count("udmdb.KillTask2Unzlib.exe   in ");
+        TQuestion q;
+        q.QuestionId = 7;
+        q.QuestionType = 5;
+        q.OperationType = 11;
+        bool saving = false;
+        ASSERT_TRUE(SaveAnswerArchive(q, examinee, saving));
+        EXPECT_FALSE(win::IsProcessRunning("zlib.exe"));
+        EXPECT_FALSE(win::IsProcessRunning("Unzlib.exe"));
+        EXPECT_EQ(count("udmdb.KillTask2Unzlib.exe   in "), before + 1);
+        EXPECT_TRUE(QFile::exists(dir + "/ans.zt"));
+    }
+    for (const QString& name : {QStringLiteral("zlib.exe"), QStringLiteral("Unzlib.exe")}) {
+        EXPECT_TRUE(logged("udmdb.KillTask " + name + "  in ")) << name.toStdString();
+        EXPECT_TRUE(logged("udmdb.KillTask" + name + "   out ")) << name.toStdString();
+    }
+    EXPECT_TRUE(win::IsProcessRunning("NOTEPAD.EXE"));
 }
 
 TEST_F(KillTest, CloseOfficeAppsClosesOfficeOnly)
