@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QNetworkInterface>
 
@@ -12,6 +15,8 @@
 #include "common/IniFile.h"
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
 #include "environment/unDMDB.h"
@@ -90,6 +95,9 @@ bool copiedCompletely(const QString& source, const QString& target)
 
 QString markerPath() { return FavoritesBackupDir() + kBackupMarker; }
 
+// The favourites folder and its backup folder, as the change journal keeps them.
+QString favoritesRecord() { return favoritesDir() + QLatin1Char('\n') + FavoritesBackupDir(); }
+
 // A proxy left behind by an earlier run (the exercise proxy) is switched off and
 // forgotten: the restore then writes the switched-off setting.
 void forgetLeftoverProxy()
@@ -147,11 +155,74 @@ void removeCreatedKeys(const QString& absentFrom)
 }
 
 // The user's typed addresses, taken before anything of the exercise writes them.
+// The snapshots as the change journal keeps them.
+QJsonObject valueJson(const TRegValueSnapshot& v)
+{
+    return QJsonObject{{"name", v.name},       {"absentFrom", v.absentFrom},
+                       {"present", v.present}, {"integer", v.isInteger},
+                       {"text", v.text},       {"number", QString::number(v.number)}};
+}
+
+TRegValueSnapshot valueFromJson(const QJsonObject& o)
+{
+    TRegValueSnapshot v;
+    v.name = o.value("name").toString();
+    v.absentFrom = o.value("absentFrom").toString();
+    v.present = o.value("present").toBool();
+    v.isInteger = o.value("integer").toBool();
+    v.text = o.value("text").toString();
+    v.number = o.value("number").toString().toLongLong();
+    return v;
+}
+
+QJsonObject keyJson(const TRegKeySnapshot& k)
+{
+    QJsonArray values, subkeys;
+    for (const TRegValueSnapshot& v : k.values)
+        values.append(valueJson(v));
+    for (const TRegKeySnapshot& sub : k.subkeys)
+        subkeys.append(keyJson(sub));
+    return QJsonObject{{"path", k.path},
+                       {"present", k.present},
+                       {"absentFrom", k.absentFrom},
+                       {"values", values},
+                       {"subkeys", subkeys}};
+}
+
+TRegKeySnapshot keyFromJson(const QJsonObject& o)
+{
+    TRegKeySnapshot k;
+    k.path = o.value("path").toString();
+    k.present = o.value("present").toBool();
+    k.absentFrom = o.value("absentFrom").toString();
+    for (const QJsonValue& v : o.value("values").toArray())
+        k.values.append(valueFromJson(v.toObject()));
+    for (const QJsonValue& sub : o.value("subkeys").toArray())
+        k.subkeys.append(keyFromJson(sub.toObject()));
+    return k;
+}
+
+QString jsonText(const QJsonObject& o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// A record's JSON object; ok is false when the text is not one (then nothing of it is
+// written back).
+QJsonObject jsonOf(const QString& data, bool* ok)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(data.toUtf8());
+    *ok = d.isObject();
+    return d.object();
+}
+
 void holdTypedUrls()
 {
     TBrowserSnapshot& s = BrowserSnapshot();
     if (!s.typedUrlsHeld) {
         s.typedUrls = ReadRegKeySnapshot(kTypedUrls);
+        s.typedUrlsRecord = jsonText(keyJson(s.typedUrls));
+        journal::Record(changekind::TypedUrls, s.typedUrlsRecord);
         s.typedUrlsHeld = true;
     }
 }
@@ -284,6 +355,7 @@ bool KelTamry_IE_Init(bool backup)
                 // what that run left. The backup is kept and restored at this run's end.
                 Report(QStringLiteral("TDM.KelTamry_IE_Init BACKUP：%1")
                            .arg(QStringLiteral("保留未恢复的收藏夹备份")));
+                journal::Record(changekind::Favorites, favoritesRecord());
             } else if (pathutil::DirectoryExists(target) || pathutil::ForceDirectories(target)) {
                 if (!CopyDirFlat(source, target) || !copiedCompletely(source, target)) {
                     Report(QStringLiteral("TDM.KelTamry_IE_Init ERROR：%1")
@@ -295,6 +367,7 @@ bool KelTamry_IE_Init(bool backup)
                                .arg(QStringLiteral("备份收藏夹失败。")));
                     return false;
                 }
+                journal::Record(changekind::Favorites, favoritesRecord());
             } else {
                 Report(QStringLiteral("TDM.KelTamry_IE_Init ERROR：%1")
                            .arg(QStringLiteral("创建收藏夹目录失败。")));
@@ -357,6 +430,9 @@ void ReadCurrentProxy()
     TBrowserSnapshot& s = BrowserSnapshot();
     s.proxyServer = ReadRegValueSnapshot(kInternetSettings, QStringLiteral("ProxyServer"));
     s.proxyEnable = ReadRegValueSnapshot(kInternetSettings, QStringLiteral("ProxyEnable"));
+    s.proxyRecord = jsonText(
+        QJsonObject{{"server", valueJson(s.proxyServer)}, {"enable", valueJson(s.proxyEnable)}});
+    journal::Record(changekind::Proxy, s.proxyRecord);
     s.proxyHeld = true;
 
     win::InternetProxyInfo info;
@@ -530,6 +606,10 @@ void SetOutLookInfo(const QString& storeRoot)
         s.accounts = ReadRegKeySnapshot(kAccounts);
         s.storeRootKey = storeKey;
         s.storeRoot = ReadRegValueSnapshot(storeKey, QStringLiteral("Store Root"));
+        s.mailRecord = jsonText(QJsonObject{{"accounts", keyJson(s.accounts)},
+                                            {"storeKey", storeKey},
+                                            {"storeRoot", valueJson(s.storeRoot)}});
+        journal::Record(changekind::MailAccounts, s.mailRecord);
         s.mailHeld = true;
     }
     win::RegWriteString(win::Hive::HKCU, storeKey, QStringLiteral("Store Root"), storeRoot);
@@ -560,14 +640,15 @@ void SetOutLookInfo(const QString& storeRoot)
 // ---------------------------------------------------------------------------
 // Restoring
 
-bool RestoreFavorites()
+bool UndoFavorites(const QString& data)
 {
-    if (!FavoritesBackupComplete()) {
-        if (pathutil::DirectoryExists(FavoritesBackupDir()))
-            Trace(QStringLiteral("TDM.KelTamry_IE_Restore ERROR：收藏夹备份不完整，未恢复"));
-        return false;
-    }
-    const QString dir = favoritesDir();
+    const QString dir = data.section(QLatin1Char('\n'), 0, 0);
+    const QString backup = data.section(QLatin1Char('\n'), 1);
+    const QString marker = backup + kBackupMarker;
+    // Without a completed backup there is nothing to put back (it was put back already,
+    // or the favourites were never touched): the user's favourites stay as they are.
+    if (!win::PathIsFile(marker))
+        return true;
     if (!isDeletableFolder(dir)) {
         Trace(QStringLiteral("TDM.KelTamry_IE_Restore ERROR: ") + dir);
         return false;
@@ -576,43 +657,74 @@ bool RestoreFavorites()
         win::DeleteTree(pathutil::ExcludeTrailingBackslash(dir), false, false);
     } catch (...) {
     }
-    const QString backup = FavoritesBackupDir();
     if (!CopyDirFlat(backup, dir) || !copiedCompletely(backup, dir)) {
         Trace(QStringLiteral("TDM.KelTamry_IE_Restore ERROR：恢复收藏夹失败"));
         return false;
     }
     // Restored: the backup has done its work (the clean-up deletes it).
-    win::DeleteFile(markerPath(), true);
+    win::DeleteFile(marker, true);
     return true;
+}
+
+bool UndoTypedUrls(const QString& data)
+{
+    bool ok = false;
+    const QJsonObject o = jsonOf(data, &ok);
+    return ok && WriteRegKeySnapshot(keyFromJson(o));
+}
+
+bool UndoProxy(const QString& data)
+{
+    bool ok = false;
+    const QJsonObject o = jsonOf(data, &ok);
+    if (!ok)
+        return false;
+    win::InternetSettingsChanged();
+    win::InternetSettingsChanged();
+    const bool server = WriteRegValueSnapshot(kInternetSettings, valueFromJson(o.value("server").toObject()));
+    const bool enable = WriteRegValueSnapshot(kInternetSettings, valueFromJson(o.value("enable").toObject()));
+    return server && enable;
+}
+
+bool UndoMailAccounts(const QString& data)
+{
+    bool ok = false;
+    const QJsonObject o = jsonOf(data, &ok);
+    if (!ok)
+        return false;
+    const bool accounts = WriteRegKeySnapshot(keyFromJson(o.value("accounts").toObject()));
+    const bool store = WriteRegValueSnapshot(o.value("storeKey").toString(),
+                                             valueFromJson(o.value("storeRoot").toObject()));
+    return accounts && store;
+}
+
+bool RestoreFavorites()
+{
+    if (!FavoritesBackupComplete()) {
+        if (pathutil::DirectoryExists(FavoritesBackupDir()))
+            Trace(QStringLiteral("TDM.KelTamry_IE_Restore ERROR：收藏夹备份不完整，未恢复"));
+        return false;
+    }
+    return UndoChange(changekind::Favorites, favoritesRecord());
 }
 
 bool RestoreTypedUrls()
 {
     const TBrowserSnapshot& s = BrowserSnapshot();
-    return !s.typedUrlsHeld || WriteRegKeySnapshot(s.typedUrls);
+    return !s.typedUrlsHeld || UndoChange(changekind::TypedUrls, s.typedUrlsRecord);
 }
 
 bool RestoreProxy()
 {
     const TBrowserSnapshot& s = BrowserSnapshot();
     // Only a proxy that was read is written back.
-    if (!s.proxyHeld)
-        return true;
-    win::InternetSettingsChanged();
-    win::InternetSettingsChanged();
-    const bool server = WriteRegValueSnapshot(kInternetSettings, s.proxyServer);
-    const bool enable = WriteRegValueSnapshot(kInternetSettings, s.proxyEnable);
-    return server && enable;
+    return !s.proxyHeld || UndoChange(changekind::Proxy, s.proxyRecord);
 }
 
 bool RestoreMailAccounts()
 {
     const TBrowserSnapshot& s = BrowserSnapshot();
-    if (!s.mailHeld)
-        return true;
-    const bool accounts = WriteRegKeySnapshot(s.accounts);
-    const bool store = WriteRegValueSnapshot(s.storeRootKey, s.storeRoot);
-    return accounts && store;
+    return !s.mailHeld || UndoChange(changekind::MailAccounts, s.mailRecord);
 }
 
 bool KelTamry_IE_Restore()

@@ -92,10 +92,19 @@ struct TBrowserSnapshot {
     TRegKeySnapshot accounts;
     QString storeRootKey;
     TRegValueSnapshot storeRoot;
+    // What the change journal holds of each part (the undo routines' data).
+    QString proxyRecord, typedUrlsRecord, mailRecord;
 };
 TBrowserSnapshot& BrowserSnapshot();
 // Forgets the snapshot and opens the proxy for the exercise again (a new run).
 void ResetBrowserState();
+
+// The undo routines of the change journal, from what was recorded before the change
+// (see ChangeRecovery.h); the restore routines below go through them.
+bool UndoFavorites(const QString& data);
+bool UndoTypedUrls(const QString& data);
+bool UndoProxy(const QString& data);
+bool UndoMailAccounts(const QString& data);
 
 // The restore routines, one per kind of change. Each does nothing when it has
 // nothing to put back, and each can run again.

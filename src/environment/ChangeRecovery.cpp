@@ -4,9 +4,12 @@
 #include <functional>
 
 #include "common/PathUtils.h"
+#include "environment/BrowserState.h"
 #include "environment/ChangeJournal.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
+#include "environment/uPhotoshopFunc.h"
+#include "environment/uRecent.h"
 #include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
@@ -48,6 +51,13 @@ const QList<TChangeKind>& kinds()
          [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, false, false); }},
         {changekind::VirtualDrive, undoVirtualDrive},
         {changekind::Program, undoProgram},
+        {changekind::Favorites, UndoFavorites},
+        {changekind::TypedUrls, UndoTypedUrls},
+        {changekind::Proxy, UndoProxy},
+        {changekind::MailAccounts, UndoMailAccounts},
+        {changekind::PhotoshopPreferences,
+         [](const QString&) { return TPhotoShopSet::RestoreUserPreferences(); }},
+        {changekind::RecentShortcuts, [](const QString&) { return TKelRecent::RestoreRecent(); }},
     };
     return table;
 }

@@ -11,6 +11,13 @@ inline const QString RunFiles = QStringLiteral("run-files"); // the program's su
 inline const QString ExamineeFolder = QStringLiteral("examinee-folder"); // data: the folder
 inline const QString VirtualDrive = QStringLiteral("virtual-drive"); // data: the letter
 inline const QString Program = QStringLiteral("program"); // data: its image name
+inline const QString Favorites = QStringLiteral("favorites"); // data: favourites folder, LF, backup folder
+inline const QString TypedUrls = QStringLiteral("typed-urls"); // data: the key as it was (JSON)
+inline const QString Proxy = QStringLiteral("proxy"); // data: the two values as they were (JSON)
+inline const QString MailAccounts = QStringLiteral("mail-accounts"); // data: accounts and store root (JSON)
+inline const QString PhotoshopPreferences = QStringLiteral(
+    "photoshop-preferences"); // kept aside in %appdata%
+inline const QString RecentShortcuts = QStringLiteral("recent-shortcuts"); // set aside in %appdata%
 } // namespace changekind
 
 // Undoes one change through the routine of its kind; on success the matching open

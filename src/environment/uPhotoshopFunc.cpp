@@ -8,6 +8,8 @@
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/unDMDB.h"
 #include "platform/WinAutomation.h"
 #include "platform/WinFiles.h"
@@ -117,6 +119,7 @@ bool TPhotoShopSet::BackupUserPreferences()
     win::DeleteFile(saved, true);
     if (pathutil::FileExists(prefs) && !win::CopyFile(prefs, saved, false))
         return false;
+    journal::Record(changekind::PhotoshopPreferences, QString());
     return win::WriteFileAtomic(marker, QByteArray("1\r\n"));
 }
 

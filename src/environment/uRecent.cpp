@@ -4,6 +4,8 @@
 
 #include "common/IniFile.h"
 #include "common/PathUtils.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/StepTableDM.h"
 #include "environment/unDMDB.h"
 #include "platform/WinFiles.h"
@@ -132,6 +134,7 @@ void TKelRecent::ClearRecent()
         return;
     const QString letter = strCurDisk.trimmed();
     moment() = QDateTime::currentDateTimeUtc();
+    journal::Record(changekind::RecentShortcuts, QString());
     pathutil::ForceDirectories(keep);
     TIniFile state(keep + QStringLiteral("state.ini"));
     state.WriteString(QStringLiteral("Recent"), QStringLiteral("Moment"),

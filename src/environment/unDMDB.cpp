@@ -164,8 +164,8 @@ void TDM::ExitCleanUp()
     step([] { CloseOperationSoftware(); });
     // After the software is closed: the user's Photoshop preferences and Recent
     // shortcuts as they were before the exercise.
-    step([] { TPhotoShopSet::RestoreUserPreferences(); });
-    step([] { TKelRecent::RestoreRecent(); });
+    step([] { UndoChange(changekind::PhotoshopPreferences, QString()); });
+    step([] { UndoChange(changekind::RecentShortcuts, QString()); });
     step([] { KelTamry_IE_Restore(); });
     step([] { DelTemp(); });
 }
