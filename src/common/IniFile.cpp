@@ -248,8 +248,16 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
         if (l.kind != Line::Key)
             continue;
         if (equalNames(l.name, k)) {
-            // Keep the spelling of the existing key name.
-            l = makeKeyLine(l.name, v);
+            // Keep the existing key name as it is on disk, byte for byte: a name with
+            // bytes that are not GBK would not come back from its decoded text.
+            const qsizetype eq = l.raw.indexOf('=');
+            QByteArray name = eq >= 0 ? l.raw.left(eq) : QByteArray();
+            while (!name.isEmpty() && (name.front() == ' ' || name.front() == '\t'))
+                name.remove(0, 1);
+            while (!name.isEmpty() && (name.back() == ' ' || name.back() == '\t'))
+                name.chop(1);
+            Line kept = eq >= 0 ? parseLine(name + '=' + win::toAnsi(v)) : Line();
+            l = kept.kind == Line::Key && kept.name == l.name ? kept : makeKeyLine(l.name, v);
             return save(m_path, d);
         }
         lastKey = i;

@@ -186,6 +186,8 @@ TEST(IniFile, NamesKeepWhiteSpaceOtherThanBlanksAndTabs)
         {"ideographic space before the key (GBK a1 a1)", "[s]\r\n\xa1\xa1k=1\r\n", "s",
          QString(QChar(0x3000)) + "k"},
         {"vertical tab in the section name", "[\vs]\r\nk=1\r\n", "\vs", "k"},
+        // A rewritten key keeps the bytes of its name, even bytes that are not GBK.
+        {"a byte that is not GBK in the key", "[s]\r\nk\xfc=1\r\n", "s", "k" + QString(QChar(0xFFFD))},
     };
     int n = 0;
     for (const auto& c : cases) {
