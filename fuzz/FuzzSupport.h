@@ -20,7 +20,8 @@ inline const QString& Root()
     static const QString root = [] {
         // In memory where there is such a folder: the INI and registry writes sync
         // their files, which would otherwise set the pace.
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                                       : QDir::tempPath();
         static QTemporaryDir dir(base + QStringLiteral("/pravik-fuzz-XXXXXX"));
         const QString r = dir.path();
         QDir().mkpath(r + QStringLiteral("/prefix"));
@@ -52,12 +53,12 @@ inline void WriteHost(const QString& hostPath, const QByteArray& bytes)
 }
 
 // A property of the reader that does not hold: reported like a crash.
-#define FUZZ_CHECK(cond)                                                                                   \
-    do {                                                                                                   \
-        if (!(cond)) {                                                                                     \
-            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                 \
-            std::abort();                                                                                  \
-        }                                                                                                  \
+#define FUZZ_CHECK(cond)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                   \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 } // namespace pravik::fuzz

@@ -61,6 +61,7 @@ put('corpus', 'fuzz_ini', 'repeated.ini', b'[a]\nk=1\nK=2\n[A]\nk=3\n\n[b]\n=emp
 put('repro', 'fuzz_ini', 'vertical-tab-key.ini', b'[s]\nk\x0b=1')
 put('repro', 'fuzz_ini', 'ideographic-space-key.ini', b'[s]\r\n\xa1\xa1k=1\r\n')
 put('repro', 'fuzz_ini', 'form-feed-section.ini', b'[\x0cs]\r\nk=1\r\n')
+put('repro', 'fuzz_ini', 'not-gbk-key.ini', b'[s]\r\nk\xfc=1\r\n')
 
 # --- delimited text ------------------------------------------------------------
 put('corpus', 'fuzz_delimited', 'plain.txt', 'a,b,,c,')

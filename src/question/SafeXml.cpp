@@ -116,7 +116,8 @@ bool ParseXml(const QByteArray& data, XmlNode& root, QString* error)
             if (stack.isEmpty() && haveRoot)
                 return fail(QStringLiteral("more than one root element"));
             if (stack.size() >= kMaxXmlDepth)
-                return fail(QStringLiteral("the elements are nested deeper than %1 levels").arg(kMaxXmlDepth));
+                return fail(
+                    QStringLiteral("the elements are nested deeper than %1 levels").arg(kMaxXmlDepth));
             stack.append(XmlNode(reader.name().toString()));
             if (stack.size() > 1)
                 stack.last().textPos = stack.at(stack.size() - 2).text.size();

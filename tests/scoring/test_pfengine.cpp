@@ -118,22 +118,23 @@ TEST(PfEngine, ReadResultCases)
     };
     const auto utf16 = [](const char* xml) -> QByteArray {
         QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-        return encoder(QString::fromUtf8(xml).replace(QStringLiteral("<?xml version=\"1.0\"?>"),
+        return encoder(
+            QString::fromUtf8(xml).replace(QStringLiteral("<?xml version=\"1.0\"?>"),
                                            QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>")));
     };
     for (const auto& c : cases) {
         for (const QByteArray& bytes : {QByteArray(c.xml), QByteArray(utf16(c.xml))}) {
-        WriteHostFile(rt, bytes);
-        TPfInfo info;
-        info.questid = -1;
-        info.pfresult = -1;
-        info.score = -1;
-        pf.ReadResult(info);
-        EXPECT_EQ(info.questid, c.questid) << c.xml;
-        EXPECT_EQ(info.pfresult, c.pfresult) << c.xml;
-        EXPECT_FLOAT_EQ(info.score, c.score) << c.xml;
-        EXPECT_EQ(info.px, c.px) << c.xml;
-        EXPECT_EQ(info.fail, c.fail) << c.xml;
+            WriteHostFile(rt, bytes);
+            TPfInfo info;
+            info.questid = -1;
+            info.pfresult = -1;
+            info.score = -1;
+            pf.ReadResult(info);
+            EXPECT_EQ(info.questid, c.questid) << c.xml;
+            EXPECT_EQ(info.pfresult, c.pfresult) << c.xml;
+            EXPECT_FLOAT_EQ(info.score, c.score) << c.xml;
+            EXPECT_EQ(info.px, c.px) << c.xml;
+            EXPECT_EQ(info.fail, c.fail) << c.xml;
         }
     }
     EXPECT_TRUE(prompts->records.isEmpty());
