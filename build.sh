@@ -6,6 +6,8 @@
 #   ./build.sh package       build the Debian package (build/package/pravik_*.deb)
 #   ./build.sh install-user  build, and make this build folder's client the handler of
 #                            KelTamry-EXERCISE:// addresses for the calling user
+#   ./build.sh fuzz [seconds]  install clang if missing, build the fuzz targets, run each
+#                     for the given time (default 60 s); a finding fails the command
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -63,14 +65,68 @@ print_phases() {
   printf '   %s\n' "${PHASES[@]}"
 }
 
+# The fuzz targets (fuzz/): clang with libFuzzer's runtime, and the symbolizer for
+# readable findings.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+FUZZ_TARGETS=(fuzz_xml fuzz_rtzt fuzz_launch fuzz_ini fuzz_registry fuzz_archive fuzz_rtf
+              fuzz_delimited fuzz_base64_gbk)
+
+# fuzz_run <seconds>: builds the fuzz targets, runs each on its regression inputs
+# (fuzz/repro/<target>) and then fuzzes it for the given time from its seeds
+# (fuzz/corpus/<target>) and the inputs kept from earlier runs (build/fuzz/corpus/).
+# Prints executions, coverage and findings per target; false when anything was found.
+fuzz_run() {
+  local seconds=$1 t rc=0 out log asan execs cov findings
+  configure_preset fuzz
+  cmake --build --preset fuzz -j "$(jobs)"
+  out=build/fuzz/runs
+  mkdir -p "$out"
+  export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  printf '== fuzzing %d s per target\n' "$seconds"
+  printf '   %-16s %12s %9s %9s  %s\n' target executions coverage features findings
+  for t in "${FUZZ_TARGETS[@]}"; do
+    log=$out/$t.log
+    asan="detect_leaks=1"
+    # libzip has no frame pointers: the full unwinder lets the one libzip leak be
+    # suppressed by its function (fuzz/lsan.supp).
+    [ "$t" = fuzz_archive ] && asan+=":fast_unwind_on_malloc=0"
+    mkdir -p "build/fuzz/corpus/$t" "$out/findings-$t"
+    findings=""
+    if compgen -G "fuzz/repro/$t/*" >/dev/null &&
+       ! ASAN_OPTIONS=$asan "build/fuzz/fuzz/$t" "fuzz/repro/$t"/* >"$out/$t.repro.log" 2>&1; then
+      findings="regression input fails (see $out/$t.repro.log)"
+    fi
+    ASAN_OPTIONS=$asan "build/fuzz/fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=30 \
+      -rss_limit_mb=2048 -artifact_prefix="$out/findings-$t/" "build/fuzz/corpus/$t" "fuzz/corpus/$t" \
+      >"$log" 2>&1 || findings="${findings:+$findings; }$(ls "$out/findings-$t" | head -3 | tr '\n' ' ')(see $log)"
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
+    printf '   %-16s %12s %9s %9s  %s\n' "$t" "${execs:-?}" "$(cut -d' ' -f2 <<<"${cov:-? ? ? ?}")" \
+      "$(cut -d' ' -f4 <<<"${cov:-? ? ? ?}")" "${findings:-none}"
+    [ -z "$findings" ] || rc=1
+  done
+  return $rc
+}
+
 cmd=${1:-test}
 shift || true
 case "$cmd" in
   test)
+    PACKAGES+=("${FUZZ_PACKAGES[@]}")
     install_missing
     build_preset ci
-    cd build/ci
-    ctest --output-on-failure -j "$(jobs)" "$@"
+    (cd build/ci && ctest --output-on-failure -j "$(jobs)" "$@")
+    # The short fuzz pass: every regression input, and each target briefly.
+    fuzz_run 20
+    ;;
+  fuzz)
+    PACKAGES+=("${FUZZ_PACKAGES[@]}")
+    timed "install check" install_missing
+    rc=0
+    timed fuzz fuzz_run "${1:-60}" || rc=$?
+    print_phases
+    exit $rc
     ;;
   build)
     install_missing
@@ -103,7 +159,7 @@ case "$cmd" in
     echo "== KelTamry-EXERCISE:// addresses now start $PWD/build/dev/bin/prjPractice ($apps/pravik.desktop)"
     ;;
   *)
-    echo "usage: $0 test|demo|build|package|install-user" >&2
+    echo "usage: $0 test|demo|build|package|install-user|fuzz [seconds]" >&2
     exit 2
     ;;
 esac

@@ -17,8 +17,8 @@ namespace {
 struct Line {
     enum Kind { Other, Section, Key } kind = Other;
     QByteArray raw; // the bytes on disk, without the line end
-    QString name; // section name or key name (trimmed)
-    QString value; // key value (trimmed, surrounding quotes removed)
+    QString name; // section name or key name (blanks and tabs trimmed)
+    QString value; // key value (blanks and tabs trimmed, surrounding quotes removed)
 };
 
 struct Doc {
@@ -27,6 +27,9 @@ struct Doc {
 
 bool equalNames(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// The one trimming rule of names and values, for reading, writing and look-up alike:
+// blanks and tabs only, so a name with other white space (vertical tab, form feed,
+// the ideographic space) is found under the name it is listed with.
 bool isIniBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 QString trimBlanks(const QString& s)
@@ -102,7 +105,7 @@ Doc load(const QString& winPath)
 // Range [begin, end) of the first section of that name: begin is the header's index.
 std::optional<std::pair<size_t, size_t>> findSection(const Doc& d, const QString& section)
 {
-    const QString want = section.trimmed();
+    const QString want = trimBlanks(section);
     for (size_t i = 0; i < d.lines.size(); ++i) {
         if (d.lines[i].kind == Line::Section && equalNames(d.lines[i].name, want)) {
             size_t e = i + 1;
@@ -119,7 +122,7 @@ const Line* findKey(const Doc& d, const QString& section, const QString& key)
     const auto range = findSection(d, section);
     if (!range)
         return nullptr;
-    const QString want = key.trimmed();
+    const QString want = trimBlanks(key);
     for (size_t i = range->first + 1; i < range->second; ++i)
         if (d.lines[i].kind == Line::Key && equalNames(d.lines[i].name, want))
             return &d.lines[i];
@@ -229,8 +232,8 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 
 bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QString sec = singleLine(section).trimmed();
-    const QString k = singleLine(key).trimmed();
+    const QString sec = trimBlanks(singleLine(section));
+    const QString k = trimBlanks(singleLine(key));
     const QString v = singleLine(value);
     Doc d = load(m_path);
     const auto range = findSection(d, sec);
@@ -245,8 +248,16 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
         if (l.kind != Line::Key)
             continue;
         if (equalNames(l.name, k)) {
-            // Keep the spelling of the existing key name.
-            l = makeKeyLine(l.name, v);
+            // Keep the existing key name as it is on disk, byte for byte: a name with
+            // bytes that are not GBK would not come back from its decoded text.
+            const qsizetype eq = l.raw.indexOf('=');
+            QByteArray name = eq >= 0 ? l.raw.left(eq) : QByteArray();
+            while (!name.isEmpty() && (name.front() == ' ' || name.front() == '\t'))
+                name.remove(0, 1);
+            while (!name.isEmpty() && (name.back() == ' ' || name.back() == '\t'))
+                name.chop(1);
+            Line kept = eq >= 0 ? parseLine(name + '=' + win::toAnsi(v)) : Line();
+            l = kept.kind == Line::Key && kept.name == l.name ? kept : makeKeyLine(l.name, v);
             return save(m_path, d);
         }
         lastKey = i;
@@ -315,7 +326,8 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const
         if (l.kind != Line::Key)
             continue;
         // The value of a repeated key is that of its first line, as a lookup gives it.
-        out.append(l.name + QLatin1Char('=') + findKey(d, section, l.name)->value);
+        const Line* first = findKey(d, section, l.name);
+        out.append(l.name + QLatin1Char('=') + (first ? first->value : l.value));
     }
     return out;
 }
@@ -338,7 +350,7 @@ bool TIniFile::DeleteKey(const QString& section, const QString& key)
     const auto range = findSection(d, section);
     if (!range)
         return true;
-    const QString want = key.trimmed();
+    const QString want = trimBlanks(key);
     bool changed = false;
     for (size_t i = range->second; i-- > range->first + 1;) {
         if (d.lines[i].kind == Line::Key && equalNames(d.lines[i].name, want)) {

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the files of the platform layer; not for code above it.
+#include <QByteArray>
 #include <QString>
 
 namespace win::detail {
@@ -25,5 +26,10 @@ void InitialiseSpecialFolders();
 
 // Windows path of a host path, never through the given drive letter (0 = any).
 QString FromHostExcept(const QString& hostPath, QChar excludedLetter);
+
+// A registry hive file's text as the registry reads it and writes it back (for the
+// round-trip checks of the hive reader); damaged tells whether anything could not be
+// read.
+QByteArray NormaliseHiveText(const QByteArray& data, bool* damaged = nullptr);
 
 } // namespace win::detail

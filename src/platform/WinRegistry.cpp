@@ -295,9 +295,11 @@ Key parse(const QByteArray& data, bool& damaged)
     return root;
 }
 
+// The hive's root key is written as "[]" (only when it holds values), so that a value
+// stored under it is kept like any other.
 void serialise(const Key& key, const QString& path, QString& out)
 {
-    if (!path.isEmpty()) {
+    if (!path.isEmpty() || !key.values.isEmpty()) {
         out += '[' + path + "]\n";
         for (const Value& v : key.values) {
             out += v.name.isEmpty() ? QStringLiteral("@") : escape(v.name);
@@ -308,6 +310,14 @@ void serialise(const Key& key, const QString& path, QString& out)
     }
     for (const auto& [lower, sub] : key.subkeys)
         serialise(sub, path.isEmpty() ? sub.name : path + '\\' + sub.name, out);
+}
+
+// The whole text of a hive file.
+QByteArray hiveText(const Key& root)
+{
+    QString text = QString::fromLatin1(kHeader) + '\n';
+    serialise(root, QString(), text);
+    return text.toUtf8();
 }
 
 Key parseFile(const QString& path)
@@ -387,9 +397,7 @@ template <typename F> bool modify(Hive h, F change)
             QFile::remove(path + ".damaged");
             QFile::copy(path, path + ".damaged");
         }
-        QString text = QString::fromLatin1(kHeader) + '\n';
-        serialise(root, QString(), text);
-        ok = detail::WriteFileAtomically(path, text.toUtf8());
+        ok = detail::WriteFileAtomically(path, hiveText(root));
     }
     HiveCache& c = g_cache[int(h)];
     c.valid = false;
@@ -434,6 +442,17 @@ template <typename R, typename F> R withKey(Hive h, const QString& key, R missin
 }
 
 } // namespace
+
+namespace detail {
+QByteArray NormaliseHiveText(const QByteArray& data, bool* damaged)
+{
+    bool d = false;
+    const Key root = parse(data, d);
+    if (damaged)
+        *damaged = d;
+    return hiveText(root);
+}
+} // namespace detail
 
 bool RegKeyExists(Hive hive, const QString& key)
 {

@@ -9,18 +9,18 @@ namespace {
 qint32 toInt(const XmlNode& n)
 {
     bool ok = false;
-    const qint32 v = n.text.trimmed().toInt(&ok, 10);
+    const qint32 v = n.allText().trimmed().toInt(&ok, 10);
     if (!ok)
-        throw XmlError{QStringLiteral("'%1' is not a valid integer value").arg(n.text)};
+        throw XmlError{QStringLiteral("'%1' is not a valid integer value").arg(n.allText())};
     return v;
 }
 
 double toFloat(const XmlNode& n)
 {
     bool ok = false;
-    const double v = n.text.trimmed().toDouble(&ok);
+    const double v = n.allText().trimmed().toDouble(&ok);
     if (!ok)
-        throw XmlError{QStringLiteral("'%1' is not a valid floating point value").arg(n.text)};
+        throw XmlError{QStringLiteral("'%1' is not a valid floating point value").arg(n.allText())};
     return v;
 }
 
@@ -47,11 +47,11 @@ bool ReadPaperXml(const QString& fileName, TPaperInfo& info)
             if (out.questionid == 0)
                 return false;
             out.score = toFloat(quest.need(QStringLiteral("score")));
-            out.questiondescription = quest.need(QStringLiteral("questiondescription")).text;
+            out.questiondescription = quest.need(QStringLiteral("questiondescription")).allText();
             out.questiontype = toInt(quest.need(QStringLiteral("questiontype")));
             if (out.questiontype == 0)
                 return false;
-            out.knowledgep = quest.need(QStringLiteral("knowledgep")).text;
+            out.knowledgep = quest.need(QStringLiteral("knowledgep")).allText();
             out.operationtype = toInt(quest.need(QStringLiteral("operationtype")));
             if (out.operationtype == 0)
                 return false;

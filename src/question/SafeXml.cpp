@@ -7,6 +7,49 @@
 
 #include "platform/WinPaths.h"
 
+XmlNode::~XmlNode()
+{
+    if (children.isEmpty())
+        return;
+    // Every node taken from the work list has its children moved to the list before
+    // it is destroyed, so each destructor called from here finds no children.
+    QList<XmlNode> pending = std::move(children);
+    while (!pending.isEmpty()) {
+        XmlNode last = std::move(pending.last());
+        pending.removeLast();
+        for (XmlNode& c : last.children)
+            pending.append(std::move(c));
+        last.children.clear();
+    }
+}
+
+QString XmlNode::allText() const
+{
+    // Iterative as well: a stack of (node, next child) in place of recursion.
+    QString out;
+    struct Frame {
+        const XmlNode* node;
+        qsizetype next; // index of the next child to visit
+        qsizetype pos; // how much of the node's own text is written
+    };
+    QList<Frame> stack{{this, 0, 0}};
+    while (!stack.isEmpty()) {
+        Frame& f = stack.last();
+        const XmlNode& n = *f.node;
+        if (f.next < n.children.size()) {
+            const XmlNode& c = n.children.at(f.next++);
+            const qsizetype at = qBound(f.pos, c.textPos, n.text.size());
+            out += QStringView(n.text).mid(f.pos, at - f.pos);
+            f.pos = at;
+            stack.append({&c, 0, 0});
+            continue;
+        }
+        out += QStringView(n.text).mid(f.pos);
+        stack.removeLast();
+    }
+    return out;
+}
+
 const XmlNode* XmlNode::child(const QString& childName) const
 {
     for (const XmlNode& c : children)
@@ -72,11 +115,16 @@ bool ParseXml(const QByteArray& data, XmlNode& root, QString* error)
         case QXmlStreamReader::StartElement:
             if (stack.isEmpty() && haveRoot)
                 return fail(QStringLiteral("more than one root element"));
-            stack.append(XmlNode{reader.name().toString(), {}, {}});
+            if (stack.size() >= kMaxXmlDepth)
+                return fail(
+                    QStringLiteral("the elements are nested deeper than %1 levels").arg(kMaxXmlDepth));
+            stack.append(XmlNode(reader.name().toString()));
+            if (stack.size() > 1)
+                stack.last().textPos = stack.at(stack.size() - 2).text.size();
             break;
         case QXmlStreamReader::Characters:
-            for (XmlNode& n : stack)
-                n.text += reader.text();
+            if (!stack.isEmpty())
+                stack.last().text += reader.text();
             break;
         case QXmlStreamReader::EndElement: {
             XmlNode done = stack.takeLast();

@@ -19,7 +19,9 @@ int knowledgeNumber(const QString& text)
     return v;
 }
 
-bool readTable(TTamryQuestionStepInfos& steps, const QString& fileName)
+} // namespace
+
+bool ReadQuestionStepTable(TTamryQuestionStepInfos& steps, const QString& fileName)
 {
     XmlNode root;
     QString why;
@@ -32,22 +34,24 @@ bool readTable(TTamryQuestionStepInfos& steps, const QString& fileName)
         if (row.name == QLatin1String("tOperationStepGroups"))
             continue;
         TTamryQuestionStepInfo s;
-        s.questionid = row.need(QStringLiteral("questionid")).text;
-        s.autoid = row.need(QStringLiteral("autoid")).text;
-        s.knowledge = row.need(QStringLiteral("knowledge")).text;
+        s.questionid = row.need(QStringLiteral("questionid")).allText();
+        s.autoid = row.need(QStringLiteral("autoid")).allText();
+        s.knowledge = row.need(QStringLiteral("knowledge")).allText();
         QString* paras[] = {&s.para1, &s.para2, &s.para3, &s.para4, &s.para5,
                             &s.para6, &s.para7, &s.para8, &s.para9};
         for (int i = 0; i < 9; ++i)
-            *paras[i] = row.need(QStringLiteral("para%1").arg(i + 1)).text;
-        s.isscore = row.need(QStringLiteral("isscore")).text;
-        s.scoregene = row.need(QStringLiteral("scoregene")).text;
-        s.rightcount = row.need(QStringLiteral("rightcount")).text;
-        s.wrongcount = row.need(QStringLiteral("wrongcount")).text;
+            *paras[i] = row.need(QStringLiteral("para%1").arg(i + 1)).allText();
+        s.isscore = row.need(QStringLiteral("isscore")).allText();
+        s.scoregene = row.need(QStringLiteral("scoregene")).allText();
+        s.rightcount = row.need(QStringLiteral("rightcount")).allText();
+        s.wrongcount = row.need(QStringLiteral("wrongcount")).allText();
         out.append(s);
     }
     steps = out;
     return true;
 }
+
+namespace {
 
 QString decodeName(const QString& b64)
 {
@@ -71,7 +75,7 @@ bool GetPaperQuestionStep(TTamryQuestionStepInfos& steps, const QString& fileNam
     for (int attempt = 1; attempt <= 3; ++attempt) {
         try {
             steps.clear();
-            if (readTable(steps, fileName))
+            if (ReadQuestionStepTable(steps, fileName))
                 return true;
         } catch (const XmlError& e) {
             RunLog(QStringLiteral("TDM.GetPaperQuestionStep ERROR: %1").arg(e.message));
@@ -163,7 +167,7 @@ int IpStepLevel(const QString& stepXmlPath)
         if (!LoadXmlFile(stepXmlPath, root))
             return 0;
         const XmlNode& k = root.need(QStringLiteral("queststep")).need(QStringLiteral("knowledge"));
-        return knowledgeNumber(k.text) > 19005 ? 1 : 0;
+        return knowledgeNumber(k.allText()) > 19005 ? 1 : 0;
     } catch (const XmlError&) {
         return 0;
     } catch (const EConvertError&) {

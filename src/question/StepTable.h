@@ -22,6 +22,9 @@ public:
     QString Message;
 };
 
+// One attempt at reading the table: throws XmlError with the reason when the file
+// cannot be read or lacks an element.
+bool ReadQuestionStepTable(TTamryQuestionStepInfos& steps, const QString& fileName);
 // Reads the table unless it already has entries. Three attempts 100 ms apart; each
 // failure is logged as "TDM.GetPaperQuestionStep ERROR: " + reason.
 bool GetPaperQuestionStep(TTamryQuestionStepInfos& steps, const QString& fileName);

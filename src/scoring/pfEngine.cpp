@@ -1,8 +1,8 @@
 #include "scoring/pfEngine.h"
 
 #include <QCryptographicHash>
-#include <QDomDocument>
 #include <QFile>
+#include <optional>
 
 #include "common/IniFile.h"
 #include "common/PathUtils.h"
@@ -12,6 +12,7 @@
 #include "platform/Ansi.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
+#include "question/SafeXml.h"
 
 namespace {
 
@@ -148,48 +149,45 @@ void TpfEngine::ReadResult(TPfInfo& info)
         ShowPrompt(QStringLiteral("文件:") + path + QStringLiteral("不存在"), 1, kPromptTitle);
         return;
     }
-    QFile f(win::toHost(path));
-    if (!f.open(QIODevice::ReadOnly))
+    // The same reader as every other XML file: a document type declaration is
+    // refused whatever the encoding, so no entity is expanded.
+    XmlNode root;
+    if (!LoadXmlFile(path, root))
         return;
-    const QByteArray bytes = f.readAll();
-    // The engine writes a small XML document; a document type declaration is never
-    // part of it and is refused so that no entity is expanded.
-    if (bytes.contains("<!DOCTYPE"))
-        return;
-    QDomDocument doc;
-    if (!doc.setContent(bytes))
-        return;
-    const QDomElement root = doc.documentElement();
     TPfInfo local;
     bool ok = false;
+    const auto text = [&](const char* name) -> std::optional<QString> {
+        const XmlNode* n = root.child(QLatin1String(name));
+        return n ? std::optional<QString>(n->allText()) : std::nullopt;
+    };
 
-    const QDomElement qid = root.firstChildElement(QStringLiteral("questid"));
-    if (qid.isNull())
+    const auto qid = text("questid");
+    if (!qid)
         return;
-    local.questid = qid.text().trimmed().toInt(&ok);
+    local.questid = qid->trimmed().toInt(&ok);
     if (!ok)
         return;
-    const QDomElement res = root.firstChildElement(QStringLiteral("pfresult"));
-    if (res.isNull())
+    const auto res = text("pfresult");
+    if (!res)
         return;
-    local.pfresult = res.text().trimmed().toInt(&ok);
+    local.pfresult = res->trimmed().toInt(&ok);
     if (!ok)
         return;
     if (local.pfresult != 0) {
-        local.fail = root.firstChildElement(QStringLiteral("fail")).text();
+        local.fail = text("fail").value_or(QString());
         info = local;
         return;
     }
-    const QDomElement time = root.firstChildElement(QStringLiteral("pftime"));
-    if (time.isNull())
+    const auto time = text("pftime");
+    if (!time)
         return;
-    local.pftime = time.text();
-    const QDomElement score = root.firstChildElement(QStringLiteral("score"));
-    if (score.isNull())
+    local.pftime = *time;
+    const auto score = text("score");
+    if (!score)
         return;
-    local.score = score.text().trimmed().toFloat(&ok);
+    local.score = score->trimmed().toFloat(&ok);
     if (!ok)
         return;
-    local.px = root.firstChildElement(QStringLiteral("px")).text();
+    local.px = text("px").value_or(QString());
     info = local;
 }

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <cmath>
 #include <exception>
 
 #include "common/IniFile.h"
@@ -64,8 +65,11 @@ QString memberText(const QJsonObject& o, const QString& name)
     case QJsonValue::String:
         return v.toString().trimmed();
     case QJsonValue::Double: {
+        // A whole number within 64 bits as its decimal text; any other number (a
+        // fraction, or one a 64-bit integer cannot hold) as its shortest text.
         const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
+        constexpr double kTwoTo63 = 9223372036854775808.0;
+        if (d >= -kTwoTo63 && d < kTwoTo63 && d == std::trunc(d))
             return QString::number(static_cast<qint64>(d));
         return QString::number(d, 'g', 15);
     }

@@ -170,4 +170,41 @@ TEST(IniFile, MissingFileAndEdits)
     EXPECT_FALSE(QFileInfo::exists(win::toHost(nowhere)));
 }
 
+// Only blanks and tabs around a name are dropped; other white space (vertical tab,
+// form feed, the ideographic space) is part of the name, for reading, writing and
+// look-up alike.
+TEST(IniFile, NamesKeepWhiteSpaceOtherThanBlanksAndTabs)
+{
+    const struct {
+        const char* what;
+        QByteArray file;
+        QString section;
+        QString key;
+    } cases[] = {
+        {"vertical tab after the key", "[s]\r\nk\v=1\r\n", "s", "k\v"},
+        {"form feed before the key", "[s]\r\n\fk=1\r\n", "s", "\fk"},
+        {"ideographic space before the key (GBK a1 a1)", "[s]\r\n\xa1\xa1k=1\r\n", "s",
+         QString(QChar(0x3000)) + "k"},
+        {"vertical tab in the section name", "[\vs]\r\nk=1\r\n", "\vs", "k"},
+        // A rewritten key keeps the bytes of its name, even bytes that are not GBK.
+        {"a byte that is not GBK in the key", "[s]\r\nk\xfc=1\r\n", "s", "k" + QString(QChar(0xFFFD))},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TIniFile ini(freshIni(QStringLiteral("ini-ws%1").arg(++n), c.file));
+        EXPECT_EQ(ini.ReadSections(), QStringList{c.section});
+        EXPECT_EQ(ini.ReadSection(c.section), QStringList{c.key});
+        EXPECT_EQ(ini.ReadString(c.section, c.key), "1");
+        EXPECT_EQ(ini.ReadSectionValues(c.section), QStringList{c.key + "=1"});
+        EXPECT_TRUE(ini.ValueExists(c.section, c.key));
+
+        ASSERT_TRUE(ini.WriteString(c.section, c.key, "2"));
+        EXPECT_EQ(ini.ReadSection(c.section), QStringList{c.key}) << "the key is rewritten, not added";
+        EXPECT_EQ(ini.ReadString(c.section, c.key), "2");
+        ASSERT_TRUE(ini.DeleteKey(c.section, c.key));
+        EXPECT_FALSE(ini.ValueExists(c.section, c.key));
+    }
+}
+
 } // namespace

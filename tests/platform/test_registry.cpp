@@ -72,6 +72,27 @@ TEST(Registry, DamagedFileGivesEmptyResults)
     }
 }
 
+TEST(Registry, ValuesUnderTheRootKeyAreKept)
+{
+    ASSERT_TRUE(RegWriteString(Hive::HKCU, "", "x", "v"));
+    ASSERT_TRUE(RegWriteInteger(Hive::HKCU, "\\", "n", 5));
+    ASSERT_TRUE(RegWriteString(Hive::HKCU, "Software\\Other", "o", "1"));
+    EXPECT_EQ(RegReadString(Hive::HKCU, "", "x"), "v");
+    EXPECT_EQ(RegReadInteger(Hive::HKCU, "", "n"), 5);
+    EXPECT_EQ(RegValueNames(Hive::HKCU, ""), (QStringList{"x", "n"}));
+
+    // A hive file that holds a value under the root key keeps it through a write.
+    const QString file = PrefixDir() + "/registry/HKEY_LOCAL_MACHINE.reg";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("PRAVIK REGISTRY 1\n[]\n\"y\"=\"w\"\n");
+    f.close();
+    EXPECT_EQ(RegReadString(Hive::HKLM, "", "y"), "w");
+    ASSERT_TRUE(RegWriteString(Hive::HKLM, "Software\\Other", "o", "1"));
+    EXPECT_EQ(RegReadString(Hive::HKLM, "", "y"), "w");
+    EXPECT_FALSE(QFile::exists(file + ".damaged"));
+}
+
 TEST(Registry, ValueWrittenByAnotherProcessIsSeen)
 {
     const QString k = "Software\\Shared";

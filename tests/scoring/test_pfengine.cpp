@@ -1,6 +1,7 @@
 // The bridge to the scoring engine: pf.ini, its digest, and the reading of rt.zt.
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include "platform/Ansi.h"
@@ -109,19 +110,32 @@ TEST(PfEngine, ReadResultCases)
         {"<r><questid>7</questid><pfresult>0</pfresult><pftime>t</pftime><score>x</score></r>", -1, -1, -1,
          QString(), QString()},
         {"not xml", -1, -1, -1, QString(), QString()},
+        // A document type declaration is refused in every encoding, so that no entity
+        // of it is expanded.
+        {"<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"7\">]><r><questid>&e;</questid>"
+         "<pfresult>3</pfresult><fail>坏</fail></r>",
+         -1, -1, -1, QString(), QString()},
+    };
+    const auto utf16 = [](const char* xml) -> QByteArray {
+        QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        return encoder(
+            QString::fromUtf8(xml).replace(QStringLiteral("<?xml version=\"1.0\"?>"),
+                                           QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>")));
     };
     for (const auto& c : cases) {
-        WriteHostFile(rt, c.xml);
-        TPfInfo info;
-        info.questid = -1;
-        info.pfresult = -1;
-        info.score = -1;
-        pf.ReadResult(info);
-        EXPECT_EQ(info.questid, c.questid) << c.xml;
-        EXPECT_EQ(info.pfresult, c.pfresult) << c.xml;
-        EXPECT_FLOAT_EQ(info.score, c.score) << c.xml;
-        EXPECT_EQ(info.px, c.px) << c.xml;
-        EXPECT_EQ(info.fail, c.fail) << c.xml;
+        for (const QByteArray& bytes : {QByteArray(c.xml), QByteArray(utf16(c.xml))}) {
+            WriteHostFile(rt, bytes);
+            TPfInfo info;
+            info.questid = -1;
+            info.pfresult = -1;
+            info.score = -1;
+            pf.ReadResult(info);
+            EXPECT_EQ(info.questid, c.questid) << c.xml;
+            EXPECT_EQ(info.pfresult, c.pfresult) << c.xml;
+            EXPECT_FLOAT_EQ(info.score, c.score) << c.xml;
+            EXPECT_EQ(info.px, c.px) << c.xml;
+            EXPECT_EQ(info.fail, c.fail) << c.xml;
+        }
     }
     EXPECT_TRUE(prompts->records.isEmpty());
 

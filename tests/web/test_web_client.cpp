@@ -105,6 +105,35 @@ TEST(AnalysisQuest, ReadsEveryMemberTrimmed)
     EXPECT_EQ(p.urls.paperurl, QStringLiteral("http://h/Paper.xml"));
 }
 
+// A JSON number is read as its decimal text where it is a whole number within 64
+// bits; any other number (a fraction, or one beyond 64 bits) as its shortest text.
+TEST(AnalysisQuest, NumbersBeyondSixtyFourBitsKeepTheirText)
+{
+    const struct {
+        const char* flag;
+        const char* text;
+    } cases[] = {
+        {"1", "1"},
+        {"-42", "-42"},
+        {"1.5", "1.5"},
+        {"9.2e18", "9200000000000000000"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"9223372036854775808", "9.22337203685478e+18"},
+        {"1e19", "1e+19"},
+        {"-1e19", "-1e+19"},
+        {"1e300", "1e+300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        TwebServer web;
+        const QString response = launch(question(QStringLiteral("1")))
+                                     .replace(QStringLiteral("\"flag\":\"1\""),
+                                              QStringLiteral("\"flag\":") + QLatin1String(c.flag));
+        ASSERT_TRUE(web.AnalysisQuest(response));
+        EXPECT_EQ(web.PaperInfo.urls.flag, QLatin1String(c.text));
+    }
+}
+
 TEST(VerifyValue, ChecksInOrder)
 {
     const struct {
