@@ -98,6 +98,8 @@ QString markerPath() { return FavoritesBackupDir() + kBackupMarker; }
 // The favourites folder and its backup folder, as the change journal keeps them.
 QString favoritesRecord() { return favoritesDir() + QLatin1Char('\n') + FavoritesBackupDir(); }
 
+void holdProxy();
+
 // A proxy left behind by an earlier run (the exercise proxy) is switched off and
 // forgotten: the restore then writes the switched-off setting.
 void forgetLeftoverProxy()
@@ -110,9 +112,7 @@ void forgetLeftoverProxy()
     DM->SavedProxyHost.clear();
     DM->SavedProxyPort = 0;
     DM->SavedProxyEnabled = false;
-    TBrowserSnapshot& s = BrowserSnapshot();
-    s.proxyServer = ReadRegValueSnapshot(kInternetSettings, QStringLiteral("ProxyServer"));
-    s.proxyEnable = ReadRegValueSnapshot(kInternetSettings, QStringLiteral("ProxyEnable"));
+    holdProxy();
 }
 
 void writeAccountValue(const QString& key, const char* name, const QString& text)
@@ -225,6 +225,20 @@ void holdTypedUrls()
         journal::Record(changekind::TypedUrls, s.typedUrlsRecord);
         s.typedUrlsHeld = true;
     }
+}
+
+// Takes the proxy values as they are now as what the restore puts back (the journal
+// entry of an earlier take is replaced).
+void holdProxy()
+{
+    TBrowserSnapshot& s = BrowserSnapshot();
+    if (!s.proxyRecord.isEmpty())
+        journal::Close(changekind::Proxy, s.proxyRecord);
+    s.proxyServer = ReadRegValueSnapshot(kInternetSettings, QStringLiteral("ProxyServer"));
+    s.proxyEnable = ReadRegValueSnapshot(kInternetSettings, QStringLiteral("ProxyEnable"));
+    s.proxyRecord =
+        jsonText(QJsonObject{{"server", valueJson(s.proxyServer)}, {"enable", valueJson(s.proxyEnable)}});
+    journal::Record(changekind::Proxy, s.proxyRecord);
 }
 
 } // namespace
@@ -427,13 +441,8 @@ void ReadCurrentProxy()
     DM->SavedProxyHost.clear();
     DM->SavedProxyPort = 0;
     DM->SavedProxyEnabled = false;
-    TBrowserSnapshot& s = BrowserSnapshot();
-    s.proxyServer = ReadRegValueSnapshot(kInternetSettings, QStringLiteral("ProxyServer"));
-    s.proxyEnable = ReadRegValueSnapshot(kInternetSettings, QStringLiteral("ProxyEnable"));
-    s.proxyRecord = jsonText(
-        QJsonObject{{"server", valueJson(s.proxyServer)}, {"enable", valueJson(s.proxyEnable)}});
-    journal::Record(changekind::Proxy, s.proxyRecord);
-    s.proxyHeld = true;
+    holdProxy();
+    BrowserSnapshot().proxyHeld = true;
 
     win::InternetProxyInfo info;
     QString text;
