@@ -16,6 +16,7 @@
 #include "platform/WinPaths.h"
 #include "platform/WinRegistry.h"
 #include "platform/WinShell.h"
+#include "platform/WinShellLink.h"
 #include "support/TestEnv.h"
 
 using namespace pravik::test;
@@ -24,11 +25,14 @@ namespace {
 
 class KillRecovery : public E2eTest {
 protected:
-    KillRecovery() : E2eTest(QStringLiteral("word")) { }
+    explicit KillRecovery(const QString& sample = QStringLiteral("word")) : E2eTest(sample), m_sample(sample)
+    {
+    }
 
     void SetUp() override
     {
         E2eTest::SetUp();
+        userState();
         const QString word = fakeProgram(dir + QStringLiteral("/bin/WINWORD.EXE"), QStringLiteral("word"));
         ASSERT_FALSE(word.isEmpty());
         ASSERT_TRUE(win::RegWriteString(win::Hive::HKCR, QStringLiteral("wordhtmlfile\\shell\\open\\command"),
@@ -40,13 +44,83 @@ protected:
         startSite();
     }
 
-    ClientRun runClient(const QMap<QString, QString>& env)
+    // What the user has before any exercise: favourites, a per-protocol proxy, typed
+    // addresses, a mail account, image-program preferences and Recent shortcuts (one to
+    // a document on the letter the exercise will use).
+    void userState()
     {
-        return runChild(QStringLiteral("exercise"), 30000, launch(QStringLiteral("word")), env);
+        const QString favorites = win::toHost(win::GetSpecialFolder(win::CSIDL_FAVORITES));
+        WriteFileOf(favorites + QStringLiteral("/Tamry.url"),
+                    "[InternetShortcut]\r\nURL=http://tamry.example.cn/\r\n");
+        const QString settings = QStringLiteral(
+            "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+        ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU, settings, QStringLiteral("ProxyServer"),
+                                        QStringLiteral("http=10.1.1.1:3128;https=10.1.1.2:443")));
+        ASSERT_TRUE(win::RegWriteInteger(win::Hive::HKCU, settings, QStringLiteral("ProxyEnable"), 1));
+        ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU,
+                                        QStringLiteral("Software\\Microsoft\\Internet Explorer\\TypedURLs"),
+                                        QStringLiteral("url1"), QStringLiteral("http://mine.example.cn/")));
+        const QString accounts = QStringLiteral("Software\\Microsoft\\Internet Account Manager\\Accounts");
+        ASSERT_TRUE(win::RegWriteString(win::Hive::HKCU, accounts + QStringLiteral("\\00000001"),
+                                        QStringLiteral("Account Name"), QStringLiteral("我的邮箱")));
+        WriteFileOf(win::toHost(win::GetSpecialFolder(win::CSIDL_APPDATA)
+                                + QStringLiteral("\\Adobe\\Adobe Photoshop CS3\\Adobe Photoshop CS3 "
+                                                 "Settings\\Adobe Photoshop CS3 Prefs.psp")),
+                    QByteArray("mine\x00\xff", 6));
+        const QString recent = win::GetSpecialFolder(win::CSIDL_RECENT);
+        ASSERT_TRUE(
+            win::WriteShellLink(recent + QStringLiteral("\\信.doc.lnk"), QStringLiteral("C:\\docs\\信.doc")));
+        ASSERT_TRUE(
+            win::WriteShellLink(recent + QStringLiteral("\\旧.doc.lnk"), QStringLiteral("Y:\\旧.doc")));
     }
 
+    static void WriteFileOf(const QString& host, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(host).absolutePath());
+        QFile f(host);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    ClientRun runClient(QMap<QString, QString> env)
+    {
+        env.insert(QStringLiteral("PRAVIK_BROWSER"), QStringLiteral("none"));
+        env.insert(QStringLiteral("E2E_ANSWERS"), QStringLiteral("1,1,1"));
+        return runChild(QStringLiteral("exercise"), 30000, launch(m_sample), env);
+    }
+
+    // Killed before each recorded change of the start (so every change before it was
+    // made), and once while the exercise runs; each time the recovery (the same routine
+    // as at a start) restores what the user had.
+    void killAtEveryChange(int atLeast)
+    {
+        const QMap<QString, QByteArray> before = snapshot();
+        int points = 0;
+        for (int at = 1; at <= 20; ++at) {
+            SCOPED_TRACE(QStringLiteral("killed before change %1").arg(at).toStdString());
+            const ClientRun r = runClient(
+                {{QStringLiteral("PRAVIK_FAULT_KILL_AT_CHANGE"), QString::number(at)},
+                 {QStringLiteral("E2E_ACTION"), QStringLiteral("kill")}});
+            ASSERT_TRUE(r.crashed) << r.describe().toStdString();
+            const bool duringTheExercise = !r.running.isEmpty();
+            const TRecoveryReport report = RecoverStrandedChanges();
+            EXPECT_EQ(report.kept, 0) << report.lines.join('\n').toStdString();
+            EXPECT_TRUE(journal::OpenEntries().isEmpty());
+            EXPECT_EQ(differences(before, snapshot()), QString()) << report.lines.join('\n').toStdString();
+            expectNothingOfTheRunLeft();
+            ++points;
+            if (duringTheExercise)
+                break; // every change of the start was made: the kill came from the student's side
+        }
+        EXPECT_GE(points, atLeast) << "the start records fewer changes than it makes";
+    }
+
+    QString m_sample;
+
     // What the client changes on the machine and must give back, as a map of path ->
-    // bytes (a link: its target): the registry hives, the drive links, the favourites.
+    // bytes (a link: its target): the registry hives (proxy, typed addresses, mail
+    // accounts), the drive links, the favourites, the Recent shortcuts, the image
+    // program's preferences.
     static QMap<QString, QByteArray> snapshot()
     {
         QMap<QString, QByteArray> m;
@@ -109,30 +183,29 @@ protected:
     }
 };
 
-// Killed before each recorded change of the start (so every change before it was made),
-// and once while the exercise runs; then the administrator's recovery (the same routine
-// as at a start) restores the prefix.
-TEST_F(KillRecovery, EveryKillPointIsUndoneByTheNextStart)
+TEST_F(KillRecovery, EveryKillPointOfAProgramQuestionIsUndoneByTheNextStart) { killAtEveryChange(5); }
+
+// The questions that change the user's browser, mail and documents settings.
+class KillRecoveryOfSettings : public KillRecovery, public ::testing::WithParamInterface<const char*> {
+protected:
+    KillRecoveryOfSettings() : KillRecovery(QString::fromLatin1(GetParam())) { }
+};
+
+TEST_P(KillRecoveryOfSettings, EveryKillPointIsUndoneByTheNextStart)
 {
-    const QMap<QString, QByteArray> before = snapshot();
-    int points = 0;
-    for (int at = 1; at <= 12; ++at) {
-        SCOPED_TRACE(QStringLiteral("killed before change %1").arg(at).toStdString());
-        const ClientRun r = runClient({{QStringLiteral("PRAVIK_FAULT_KILL_AT_CHANGE"), QString::number(at)},
-                                       {QStringLiteral("E2E_ACTION"), QStringLiteral("kill")}});
-        ASSERT_TRUE(r.crashed) << r.describe().toStdString();
-        const bool duringTheExercise = !r.running.isEmpty();
-        const TRecoveryReport report = RecoverStrandedChanges();
-        EXPECT_EQ(report.kept, 0) << report.lines.join('\n').toStdString();
-        EXPECT_TRUE(journal::OpenEntries().isEmpty());
-        EXPECT_EQ(differences(before, snapshot()), QString()) << report.lines.join('\n').toStdString();
-        expectNothingOfTheRunLeft();
-        ++points;
-        if (duringTheExercise)
-            break; // every change of the start was made: the kill came from the student's side
-    }
-    EXPECT_GE(points, 5) << "the start records fewer changes than it makes";
+    // The mail program of the mail question.
+    const QString mail = fakeProgram(dir + QStringLiteral("/bin/msimn.exe"), QStringLiteral("mail"));
+    ASSERT_TRUE(win::RegWriteString(
+        win::Hive::HKLM, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msimn.exe"),
+        QString(), mail));
+    killAtEveryChange(6);
 }
+
+INSTANTIATE_TEST_SUITE_P(Questions, KillRecoveryOfSettings,
+                         ::testing::Values("ie-browse", "outlook-mail", "recent-documents"),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param).remove(QLatin1Char('-')).toStdString();
+                         });
 
 // The ordinary next start does the recovery itself before its own run, and that run's
 // Exit leaves an empty journal.
