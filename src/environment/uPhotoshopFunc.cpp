@@ -10,6 +10,7 @@
 #include "common/Prompts.h"
 #include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
+#include "environment/StartApp.h"
 #include "environment/unDMDB.h"
 #include "platform/WinAutomation.h"
 #include "platform/WinFiles.h"
@@ -296,7 +297,7 @@ void TPhotoShopSet::RecordPsHistory(const QString& HistFile, QString& ErrText)
 TStartPhotoShop::TStartPhotoShop(const QString& HistFile) : FHistFile(HistFile)
 {
     if (DM) {
-        DM->ProgramToClose = QStringLiteral("PhotoShop.exe");
+        DM->ProgramToClose = JournalProgram(QStringLiteral("PhotoShop.exe"));
         FVersionCode = DM->VersionCode;
     }
     {
