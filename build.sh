@@ -76,7 +76,7 @@ FUZZ_TARGETS=(fuzz_xml fuzz_rtzt fuzz_launch fuzz_ini fuzz_registry fuzz_archive
 # (fuzz/corpus/<target>) and the inputs kept from earlier runs (build/fuzz/corpus/).
 # Prints executions, coverage and findings per target; false when anything was found.
 fuzz_run() {
-  local seconds=$1 t rc=0 out log asan execs cov findings
+  local seconds=$1 t rc=0 out log asan execs cov findings passed=0 failed=0
   configure_preset fuzz
   cmake --build --preset fuzz -j "$(jobs)"
   out=build/fuzz/runs
@@ -104,8 +104,9 @@ fuzz_run() {
     cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
     printf '   %-16s %12s %9s %9s  %s\n' "$t" "${execs:-?}" "$(cut -d' ' -f2 <<<"${cov:-? ? ? ?}")" \
       "$(cut -d' ' -f4 <<<"${cov:-? ? ? ?}")" "${findings:-none}"
-    [ -z "$findings" ] || rc=1
+    if [ -z "$findings" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); rc=1; fi
   done
+  echo "fuzz: $passed passed, $failed failed"
   return $rc
 }
 
