@@ -34,7 +34,8 @@ bool undoVirtualDrive(const QString& letter)
 
 bool undoProgram(const QString& image)
 {
-    if (image.trimmed().isEmpty())
+    // A name the exit does not close (an entry of an older journal) is left open.
+    if (!ClosableByName(image.trimmed()))
         return true;
     KillUntilGone(image);
     return !win::IsProcessRunning(image);

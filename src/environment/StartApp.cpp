@@ -588,9 +588,14 @@ void KillTasks(const QStringList& exeNames)
     }
 }
 
+bool ClosableByName(const QString& exeName)
+{
+    return !exeName.isEmpty() && pathutil::ExtractFileExt(exeName).toUpper() == QStringLiteral(".EXE");
+}
+
 bool KillUntilGone(const QString& exeName)
 {
-    if (exeName.isEmpty() || pathutil::ExtractFileExt(exeName).toUpper() != QStringLiteral(".EXE"))
+    if (!ClosableByName(exeName))
         return false;
     const win::DWORD start = TKelPubLib::TickCount();
     int rounds = 0;
@@ -628,7 +633,7 @@ void CloseOfficeApps()
 
 QString JournalProgram(const QString& image)
 {
-    if (!image.trimmed().isEmpty())
+    if (ClosableByName(image.trimmed()))
         journal::Record(changekind::Program, image);
     return image;
 }

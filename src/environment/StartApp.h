@@ -65,10 +65,14 @@ int KillTask2(const QString& exeName);
 // table serves every name that does not run (the usual case): for those only the log
 // lines of the two are written; a name that runs gets both in full.
 void KillTasks(const QStringList& exeNames);
+// Whether KillUntilGone ends programs of that name: only names ending ".EXE". A
+// program registered without it (the mail program "msimn") stays open at the exit.
+bool ClosableByName(const QString& exeName);
 bool KillUntilGone(const QString& exeName);
 void CloseOfficeApps();
 // Records in the change journal that a program of that image name is started (so that
-// a killed run's program is ended at the next start) and returns the name.
+// a killed run's program is ended at the next start) and returns the name. A name the
+// exit does not close is not recorded: the recovery leaves it open like the exit does.
 QString JournalProgram(const QString& image);
 void CloseOperationSoftware();
 // ShellExecute result (above 32 on success), -1 on an exception. Only http and https

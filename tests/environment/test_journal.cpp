@@ -9,6 +9,7 @@
 
 #include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
+#include "environment/StartApp.h"
 #include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
@@ -120,6 +121,44 @@ TEST_F(Journal, RecoveryUndoesDeadRunsNewestFirstAndKeepsWhatItCannotUndo)
     for (const TChangeEntry& e : journal::OpenEntries())
         left << e.kind;
     EXPECT_EQ(left, (QStringList{QStringLiteral("a-kind-of-a-later-version"), changekind::VirtualDrive}));
+}
+
+// A killed run's program is ended by its image name when the exit would have closed it
+// (a name ending ".EXE"); one the exit leaves open (a name without it, as the mail
+// program's) is left running, is not recorded, and its entry of an older journal closes.
+TEST_F(Journal, RecoveryEndsTheProgramsTheExitClosesAndLeavesTheOthersRunning)
+{
+    struct Case {
+        const char* row;
+        QString image;
+        bool recorded;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"closed_at_exit", QStringLiteral("JOURNALTEST.EXE"), true, true},
+        {"closed_at_exit_lower_case", QStringLiteral("journaltest2.exe"), true, true},
+        {"left_open_at_exit", QStringLiteral("journaltest"), false, false},
+    };
+    const qint64 dead = deadPid();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        QFile::remove(journalHost());
+        const qint64 pid = win::CreateProcess(QStringLiteral("sleep 30"), {}, c.image);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(win::IsProcessRunning(c.image));
+
+        EXPECT_EQ(JournalProgram(c.image), c.image);
+        EXPECT_EQ(journal::OpenEntries().size(), c.recorded ? 1 : 0);
+        QFile::remove(journalHost());
+
+        appendEntry(QStringLiteral("p"), dead, changekind::Program, c.image);
+        const TRecoveryReport report = RecoverStrandedChanges();
+        EXPECT_EQ(report.kept, 0) << report.lines.join('\n').toStdString();
+        EXPECT_TRUE(journal::OpenEntries().isEmpty());
+        EXPECT_EQ(win::IsProcessAlive(pid), !c.ended);
+        win::TerminateProcess(pid);
+        win::WaitForProcess(pid, 5000);
+    }
 }
 
 // What a writer killed between writing and renaming leaves beside its target goes;
