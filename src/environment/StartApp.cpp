@@ -48,10 +48,6 @@ void Report(const QString& text, bool showBox, bool writeLog, bool quit)
         Log(text);
 }
 
-// The running TStartApp threads (for the wait at the end of the application).
-QMutex g_threadsLock;
-QSet<TStartApp*> g_threads;
-
 } // namespace
 
 TLaunchLimits& LaunchLimits()
@@ -79,51 +75,18 @@ qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QStr
     return win::ShellExecute(verb, file, parameters, QString(), show);
 }
 
-TStartApp::TStartApp(const QString& path) : m_path(path)
+TStartApp::TStartApp(const QString& path) : TSoftwareStartThread(5000), m_path(path)
 {
     // The name of the program to close is known before the thread runs, so a clean-up
     // that follows at once never misses it.
     if (DM)
         DM->ProgramToClose = JournalProgram(pathutil::ExtractFileName(path.trimmed()));
-    {
-        QMutexLocker g(&g_threadsLock);
-        g_threads.insert(this);
-    }
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        connect(
-            app, &QCoreApplication::aboutToQuit, this, [this] { wait(5000); }, Qt::DirectConnection);
-        // Deleted on the GUI thread's loop after it finished.
-        moveToThread(app->thread());
-    }
 }
 
 void TStartApp::Start(const QString& path) { (new TStartApp(path))->start(); }
 
-TStartApp::~TStartApp()
-{
-    wait();
-    QMutexLocker g(&g_threadsLock);
-    g_threads.remove(this);
-}
-
-bool TStartApp::WaitForAll(int timeoutMs)
-{
-    const win::DWORD start = TKelPubLib::TickCount();
-    for (;;) {
-        bool running = false;
-        {
-            QMutexLocker g(&g_threadsLock);
-            for (TStartApp* t : std::as_const(g_threads))
-                running = running || !t->isFinished();
-        }
-        if (!running)
-            return true;
-        if (static_cast<int>(TKelPubLib::TickCount() - start) > timeoutMs)
-            return false;
-        TKelPubLib::Delay(10, QThread::currentThread() == qApp->thread());
-    }
-}
+// The thread ends before the members that it reads go.
+TStartApp::~TStartApp() { wait(); }
 
 void TStartApp::run()
 {
@@ -618,17 +581,20 @@ bool KillUntilGone(const QString& exeName)
     }
 }
 
-void CloseOfficeApps()
+bool CloseOfficeApps()
 {
     static const char16_t* const office[] = {u"winword.exe", u"Excel.exe", u"POWERPNT.exe", u"MSAccess.exe",
                                              u"FRONTPAGE.exe"};
+    bool closed = false;
     for (const char16_t* n : office) {
         const QString name = QString::fromUtf16(n);
         if (win::IsProcessRunning(name)) {
             KillTask(name);
             KillTask2(name);
+            closed = true;
         }
     }
+    return closed;
 }
 
 QString JournalProgram(const QString& image)

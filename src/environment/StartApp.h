@@ -2,10 +2,10 @@
 // Starting the operation software, the environment check, and closing programs.
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <functional>
 
+#include "environment/SoftwareStartThread.h"
 #include "platform/WinTypes.h"
 
 class TQuestion;
@@ -16,13 +16,11 @@ class TQuestion;
 // a clean-up that follows at once already knows what to close. When the application
 // quits while it still runs, it is waited for (a few seconds) before the application
 // object goes.
-class TStartApp : public QThread {
+class TStartApp : public TSoftwareStartThread {
     Q_OBJECT
 public:
     static void Start(const QString& path);
     ~TStartApp() override;
-    // Waits for every TStartApp still running (tests, and the end of the application).
-    static bool WaitForAll(int timeoutMs);
 
 protected:
     void run() override;
@@ -69,7 +67,8 @@ void KillTasks(const QStringList& exeNames);
 // program registered without it (the mail program "msimn") stays open at the exit.
 bool ClosableByName(const QString& exeName);
 bool KillUntilGone(const QString& exeName);
-void CloseOfficeApps();
+// Ends the office programs that run; true when one of them did.
+bool CloseOfficeApps();
 // Records in the change journal that a program of that image name is started (so that
 // a killed run's program is ended at the next start) and returns the name. A name the
 // exit does not close is not recorded: the recovery leaves it open like the exit does.

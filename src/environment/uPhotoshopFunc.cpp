@@ -79,9 +79,6 @@ bool createEmpty(const QString& winPath)
     return win::WriteFileAtomic(winPath, QByteArray());
 }
 
-QMutex g_threadsLock;
-QSet<TStartPhotoShop*> g_threads;
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -294,50 +291,18 @@ void TPhotoShopSet::RecordPsHistory(const QString& HistFile, QString& ErrText)
 // ---------------------------------------------------------------------------
 // TStartPhotoShop
 
-TStartPhotoShop::TStartPhotoShop(const QString& HistFile) : FHistFile(HistFile)
+TStartPhotoShop::TStartPhotoShop(const QString& HistFile) : TSoftwareStartThread(20000), FHistFile(HistFile)
 {
     if (DM) {
         DM->ProgramToClose = JournalProgram(QStringLiteral("PhotoShop.exe"));
         FVersionCode = DM->VersionCode;
     }
-    {
-        QMutexLocker g(&g_threadsLock);
-        g_threads.insert(this);
-    }
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        connect(
-            app, &QCoreApplication::aboutToQuit, this, [this] { wait(20000); }, Qt::DirectConnection);
-        moveToThread(app->thread());
-    }
 }
 
 void TStartPhotoShop::Start(const QString& HistFile) { (new TStartPhotoShop(HistFile))->start(); }
 
-TStartPhotoShop::~TStartPhotoShop()
-{
-    wait();
-    QMutexLocker g(&g_threadsLock);
-    g_threads.remove(this);
-}
-
-bool TStartPhotoShop::WaitForAll(int timeoutMs)
-{
-    const auto start = TKelPubLib::TickCount();
-    for (;;) {
-        bool running = false;
-        {
-            QMutexLocker g(&g_threadsLock);
-            for (TStartPhotoShop* t : std::as_const(g_threads))
-                running = running || !t->isFinished();
-        }
-        if (!running)
-            return true;
-        if (static_cast<int>(TKelPubLib::TickCount() - start) > timeoutMs)
-            return false;
-        TKelPubLib::Delay(10, QThread::currentThread() == qApp->thread());
-    }
-}
+// The thread ends before the members that it reads go.
+TStartPhotoShop::~TStartPhotoShop() { wait(); }
 
 void TStartPhotoShop::run()
 {

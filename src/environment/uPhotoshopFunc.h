@@ -11,7 +11,8 @@
 // and put back by DeletePspFile and by the exit clean-up (RestoreUserPreferences).
 #include <QString>
 #include <QStringList>
-#include <QThread>
+
+#include "environment/SoftwareStartThread.h"
 
 class TPhotoShopSet {
 public:
@@ -48,13 +49,11 @@ public:
 // The worker thread that starts Photoshop through automation with its history log on
 // HistFile. Start() creates and starts it; it frees itself. ProgramToClose is
 // "PhotoShop.exe" before it runs.
-class TStartPhotoShop : public QThread {
+class TStartPhotoShop : public TSoftwareStartThread {
     Q_OBJECT
 public:
     static void Start(const QString& HistFile);
     ~TStartPhotoShop() override;
-    // Waits for every TStartPhotoShop still running (tests, the end of the application).
-    static bool WaitForAll(int timeoutMs);
 
 protected:
     void run() override;

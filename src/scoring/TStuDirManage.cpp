@@ -22,8 +22,10 @@ bool TStuDirManage::AddStuDir(const QString& examineeNo, int questIdValue)
     const QString d = QStringLiteral("%1%2").arg(ExamRoot, examineeNo);
     win::SetFileAttributes(d, win::FILE_ATTRIBUTE_NORMAL);
     if (pathutil::DirectoryExists(d)) {
-        CloseOfficeApps();
-        TKelPubLib::Delay(100, true);
+        // The pause lets the office programs just ended let go of the folder's files;
+        // with none of them running there is nothing to wait for.
+        if (CloseOfficeApps())
+            TKelPubLib::Delay(100, true);
         const bool ok = DeleteDirTree(d, false, false) && win::RemoveDirectory(d);
         if (!ok) {
             ShowPrompt(QStringLiteral("删除") + examineeNo + QStringLiteral("学生目录时失败,请手动删除"), 1,

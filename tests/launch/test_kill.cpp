@@ -99,9 +99,10 @@ TEST_F(KillTest, CloseOfficeAppsClosesOfficeOnly)
     ASSERT_GT(win::ShellExecute("open", word, {}, {}, win::SW_SHOWNORMAL), 32);
     ASSERT_GT(win::ShellExecute("open", other, {}, {}, win::SW_SHOWNORMAL), 32);
     ASSERT_TRUE(waitRunning("WINWORD.EXE", 3000));
-    CloseOfficeApps();
+    EXPECT_TRUE(CloseOfficeApps());
     EXPECT_TRUE(waitGone("WINWORD.EXE", 3000));
     EXPECT_TRUE(win::IsProcessRunning("NOTEPAD.EXE"));
+    EXPECT_FALSE(CloseOfficeApps()) << "nothing of the office ran";
 }
 
 // A process that this test cannot terminate: it runs under another user, and the
