@@ -31,6 +31,9 @@ QString backupFolder(const QString& appData)
     return appData + QStringLiteral("\\Pravik\\PhotoshopPrefs\\");
 }
 
+// The image program's preferences file under the application-data folder A.
+QString preferencesIn(const QString& appData) { return appData + kSettingsFolder + kPrefsName; }
+
 QString programPslogfst() { return win::ProgramDir() + QStringLiteral("pslogfst\\"); }
 
 // The drive letter of the StuExamData root.
@@ -90,7 +93,7 @@ QString TPhotoShopSet::PreferencesFile()
     const QString a = win::GetEnvironmentVariable(QStringLiteral("appdata"), &ok);
     if (!ok)
         return {};
-    return a + kSettingsFolder + kPrefsName;
+    return preferencesIn(a);
 }
 
 bool TPhotoShopSet::PreferencesInstalled()
@@ -112,7 +115,7 @@ bool TPhotoShopSet::BackupUserPreferences()
         return true; // the user's state is kept already (a second installation)
     if (!pathutil::ForceDirectories(folder))
         return false;
-    const QString prefs = a + kSettingsFolder + kPrefsName;
+    const QString prefs = preferencesIn(a);
     const QString saved = folder + QStringLiteral("user.psp");
     win::DeleteFile(saved, true);
     if (pathutil::FileExists(prefs) && !win::CopyFile(prefs, saved, false))
@@ -131,7 +134,7 @@ bool TPhotoShopSet::RestoreUserPreferences()
     const QString marker = folder + QStringLiteral("installed");
     if (!pathutil::FileExists(marker))
         return true;
-    const QString prefs = a + kSettingsFolder + kPrefsName;
+    const QString prefs = preferencesIn(a);
     const QString saved = folder + QStringLiteral("user.psp");
     bool back = false;
     if (pathutil::FileExists(saved)) {
