@@ -22,6 +22,19 @@ mkdir -p "$DEMO"
 # prefix, so it never touches the user's.
 export PRAVIK_PREFIX=$DEMO/prefix
 
+# A Photoshop question starts Photoshop through its automation class: the build's
+# substitute image program (tools/ps-automation) is registered in the demo's prefix as
+# an installation of Photoshop would register itself (docs/REGISTER-SOFTWARE.md).
+case "$SAMPLE" in
+  photoshop | recent-documents)
+    admin() { "$BIN/pravik-admin" --prefix "$PRAVIK_PREFIX" "$@" >/dev/null; }
+    clsid='{6DECC242-87EF-11CF-86B4-444553540000}'
+    admin add photoshop "$BIN/Photoshop.exe"
+    admin reg add 'HKCR\PhotoShop.Application\CLSID' /ve /d "$clsid" /f
+    admin reg add "HKCR\\CLSID\\$clsid\\LocalServer32" /ve /d "Z:$(tr / '\\' <<<"$BIN")\\Photoshop.exe" /f
+    ;;
+esac
+
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -50,7 +63,9 @@ else
   Xvfb "$DISP" -screen 0 1280x800x24 -nolisten tcp >"$DEMO/xvfb.log" 2>&1 &
   pids+=($!)
   export DISPLAY=$DISP
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  # The first start of Xvfb on a machine can take several seconds (keymaps).
+  for _ in $(seq 1 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISP:"; cat "$DEMO/xvfb.log"; exit 1; }
 
   # What the client opens in "the browser" or "Explorer" is printed, and the analysis
   # page is fetched and kept.
@@ -133,6 +148,10 @@ EOS
   [ -n "$tool" ] || { echo "the toolbar did not appear"; cat "$DEMO/client.out"; exit 1; }
   say "The toolbar is up (window $tool); the student works for a few seconds"
   [ -f "$DEMO/opened.txt" ] && sed 's/^/   opened: /' "$DEMO/opened.txt"
+  if [ "$SAMPLE" = photoshop ]; then
+    say "The student works in Photoshop: 图像大小, then 色阶"
+    for _ in $(seq 1 50); do "$BIN/Photoshop.exe" --steps 图像大小 色阶 2>/dev/null && break; sleep 0.2; done
+  fi
   sleep 3
   shot 04-toolbar
 

@@ -68,11 +68,38 @@ bool appendLine(const QString& winFile, const QString& text)
     return f.write(win::toAnsi(text) + "\r\n") > 0;
 }
 
+// "Photoshop.exe --steps TEXT...": the student's work in the Photoshop that runs, each
+// text one step of its history (for demonstrations). 0 when every step was logged.
+int recordSteps(const QStringList& steps)
+{
+    try {
+        const win::OleObjectPtr ps = win::GetActiveObject(QStringLiteral("PhotoShop.Application"));
+        if (!ps) {
+            std::fprintf(stderr, "Photoshop does not run\n");
+            return 1;
+        }
+        for (const QString& step : steps) {
+            if (!ps->Call(QStringLiteral("RecordStep"), {step}).toBool()) {
+                std::fprintf(stderr, "not logged (the history log is off or names no file): %s\n",
+                             step.toLocal8Bit().constData());
+                return 1;
+            }
+        }
+    } catch (const win::EOleError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.value(0) == QLatin1String("--steps"))
+        return recordSteps(args.mid(1));
     const QString clsid = win::CLSIDFromProgID(QStringLiteral("PhotoShop.Application"));
     if (clsid.isEmpty()) {
         std::fprintf(stderr, "PhotoShop.Application is not registered\n");
