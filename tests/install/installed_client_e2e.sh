@@ -65,7 +65,11 @@ mkdir -p "$T/etc/xdg"
 "$ROOT/share/pravik/register-scheme.sh" add "$T/etc/xdg/mimeapps.list" "$ROOT/share/applications"
 check "the scheme's default handler is listed for every user" \
   grep -qx 'x-scheme-handler/keltamry-exercise=pravik.desktop;' "$T/etc/xdg/mimeapps.list"
-find "$ROOT" -exec stat -c '%n %s %Y' {} + | sort >"$T/tree.before"
+# What is installed, without the machine prefix (written by pravik-admin below, in var/
+# of this root). The root's own time stamp is left out: making var/ changes it, and any
+# entry the client would add or remove shows in the listing itself.
+tree() { find "$ROOT" -mindepth 1 -path "$ROOT/var" -prune -o -exec stat -c '%n %s %Y' {} + | sort; }
+tree >"$T/tree.before"
 
 # A desktop session of one user, without any desktop environment: xdg-open's generic
 # way, which needs a display name (the client itself draws offscreen).
@@ -152,8 +156,7 @@ check "the second user has a program folder of their own" \
 check "the second user's log is their own" bash -c "grep -q 5001 '$PF2/zovovozuz.log' && ! grep -q 5001 '$PF1/zovovozuz.log'"
 for p in $(client_pids); do kill -9 "$p"; done
 
-# The machine prefix (written by pravik-admin) lies in var/ of this root.
-find "$ROOT" -path "$ROOT/var" -prune -o -exec stat -c '%n %s %Y' {} + | sort >"$T/tree.after"
+tree >"$T/tree.after"
 check "nothing was written into the installation" diff "$T/tree.before" "$T/tree.after"
 
 if ((failures)); then
