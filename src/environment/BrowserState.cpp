@@ -598,7 +598,7 @@ void PrepareMailAccount(const QString& examineeDir)
     }
     const QString folder = pathutil::ExcludeTrailingBackslash(examineeDir);
     SetOutLookInfo(folder);
-    win::ShellExecute(QStringLiteral("open"), folder + QStringLiteral("\Emailserver.exe"), QString(), folder,
+    win::ShellExecute(QStringLiteral("open"), folder + QStringLiteral("\\Emailserver.exe"), QString(), folder,
                       win::SW_SHOWNORMAL);
 }
 

@@ -4,6 +4,7 @@
 #include "EnvTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 
 #include "environment/BrowserState.h"
 #include "environment/StuDirManage.h"
@@ -426,6 +427,28 @@ TEST_F(BrowserState, TheExamineeAccountReplacesTheUsersUntilTheRestore)
     SetOutLookInfo("D:\\StuExamData\\N"); // a second preparation keeps the first snapshot
     KelTamry_IE_Restore();
     EXPECT_EQ(hive(), before);
+}
+
+// The mail question's start: the examinee folder's own mail server runs, in that
+// folder, and the account's store is that folder.
+TEST_F(BrowserState, TheMailQuestionStartsTheMailServerOfTheExamineeFolder)
+{
+    const QString folder = host("D:\\StuExamData\\N");
+    const QString server = folder + "/Emailserver.exe";
+    WriteHostFile(server, "#!/bin/sh\npwd > \"$0.cwd\"\n");
+    ASSERT_TRUE(QFile::setPermissions(server, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    win::RegWriteString(win::Hive::HKCU, "Identities", "Default User ID", "{ID-1}");
+    PrepareMailAccount("D:\\StuExamData\\N\\");
+    EXPECT_EQ(win::RegReadString(win::Hive::HKCU, "Identities\\{ID-1}\\Software\\Microsoft\\Outlook Express\\5.0",
+                                 "Store Root")
+                  .value_or(""),
+              "D:\\StuExamData\\N");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(server + ".cwd"); }, 10000))
+        << "the mail server was not started";
+    EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(ReadHostFile(server + ".cwd").trimmed())).canonicalFilePath(),
+              QFileInfo(folder).canonicalFilePath());
+    KelTamry_IE_Restore();
 }
 
 } // namespace
