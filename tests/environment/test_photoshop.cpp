@@ -194,6 +194,17 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"both_empty", "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhotoshopTest, AppendHistoryKeepsTheLinesAfterANulByte)
+{
+    const QString side = q + QStringLiteral("pshis.sif");
+    const QString source = QStringLiteral("D:\\pslogfst\\ps.txt");
+    static const char text[] = "a\0b\r\nc";
+    WriteHostFile(host(source), QByteArray(text, sizeof text - 1));
+    EXPECT_TRUE(TPhotoShopSet::AppendHistory(source, side));
+    static const char expected[] = "a\0b\r\nc\r\n";
+    EXPECT_EQ(ReadHostFile(host(side)), QByteArray(expected, sizeof expected - 1));
+}
+
 TEST_F(PhotoshopTest, RecordPsHistoryFailsUntilPhotoshopRunsAndServes)
 {
     QString err;
