@@ -60,18 +60,26 @@ bool installPrepared(const QString& source, const QString& prefs)
     return true;
 }
 
-// The lines of a file as bytes (CR LF or LF ends); the last line without end counts.
+// The lines of a file as bytes, as a string list reads them: a line ends at CR LF, at
+// a lone CR or at a lone LF; the last line without end counts.
 QList<QByteArray> fileLines(const QString& winPath)
 {
     QFile f(win::toHost(winPath));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QList<QByteArray> lines = f.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray& l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
+    const QByteArray text = f.readAll();
+    QList<QByteArray> lines;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = i;
+        while (i < text.size() && text.at(i) != '\r' && text.at(i) != '\n')
+            ++i;
+        lines << text.mid(start, i - start);
+        if (i < text.size() && text.at(i) == '\r')
+            ++i;
+        if (i < text.size() && text.at(i) == '\n')
+            ++i;
+    }
     return lines;
 }
 

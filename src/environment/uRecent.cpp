@@ -1,5 +1,6 @@
 #include "environment/uRecent.h"
 
+#include <QDebug>
 #include <stdexcept>
 
 #include "common/IniFile.h"
@@ -126,7 +127,7 @@ void TKelRecent::ClearRecent()
     const QString recent = recentFolder();
     if (recent.isEmpty())
         return;
-    TDM::WriteLog(QStringLiteral("TKelRecent.ClearRecent ") + recent, nullptr, MSG_INFO);
+    qDebug().noquote() << recent; // the debugger output, not the log
     // Shortcuts still set aside by a run that ended without its clean-up go back first.
     RestoreRecent();
     const QString keep = keepFolder();
@@ -192,7 +193,7 @@ void TKelRecent::GetRecentTargets(QStringList& List)
 {
     const QString recent = recentFolder();
     if (!recent.isEmpty()) {
-        TDM::WriteLog(QStringLiteral("TKelRecent.GetRecentTargets ") + recent, nullptr, MSG_INFO);
+        qDebug().noquote() << recent; // the debugger output, not the log
         QStringList files;
         ListFilesRecursive(recent, files);
         for (const QString& f : std::as_const(files)) {

@@ -162,6 +162,49 @@ TEST_F(PhotoshopTest, AppendHistoryCopiesTheSourceAfreshOverAStaleCopy)
                                               q + QStringLiteral("pshis.sif")));
 }
 
+// The side file is rewritten as a list of lines: every line of the side file and then
+// of the source, each ended by CR LF, whichever line ends the files had.
+struct AppendCase {
+    const char* name;
+    const char* target; // the side file before ("" = none)
+    const char* source;
+    const char* expected;
+};
+
+class AppendHistoryLines : public PhotoshopTest, public ::testing::WithParamInterface<AppendCase> { };
+
+TEST_P(AppendHistoryLines, SideFileGetsEachLineEndedByCrLf)
+{
+    const QString side = q + QStringLiteral("pshis.sif");
+    const QString source = QStringLiteral("D:\\pslogfst\\ps.txt");
+    if (*GetParam().target)
+        WriteHostFile(host(side), GetParam().target);
+    WriteHostFile(host(source), GetParam().source);
+    EXPECT_TRUE(TPhotoShopSet::AppendHistory(source, side));
+    EXPECT_EQ(ReadHostFile(host(side)), QByteArray(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, AppendHistoryLines,
+    ::testing::Values(AppendCase{"crlf", "a\r\n", "b\r\nc\r\n", "a\r\nb\r\nc\r\n"},
+                      AppendCase{"lf_only", "a\n", "b\nc", "a\r\nb\r\nc\r\n"},
+                      AppendCase{"cr_only", "a\r", "b\rc\r", "a\r\nb\r\nc\r\n"},
+                      AppendCase{"lf_then_cr_is_two_ends", "", "b\n\rc", "b\r\n\r\nc\r\n"},
+                      AppendCase{"empty_lines_kept", "", "\r\n\r\nb\r\n", "\r\n\r\nb\r\n"},
+                      AppendCase{"both_empty", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhotoshopTest, AppendHistoryKeepsTheLinesAfterANulByte)
+{
+    const QString side = q + QStringLiteral("pshis.sif");
+    const QString source = QStringLiteral("D:\\pslogfst\\ps.txt");
+    static const char text[] = "a\0b\r\nc";
+    WriteHostFile(host(source), QByteArray(text, sizeof text - 1));
+    EXPECT_TRUE(TPhotoShopSet::AppendHistory(source, side));
+    static const char expected[] = "a\0b\r\nc\r\n";
+    EXPECT_EQ(ReadHostFile(host(side)), QByteArray(expected, sizeof expected - 1));
+}
+
 TEST_F(PhotoshopTest, RecordPsHistoryFailsUntilPhotoshopRunsAndServes)
 {
     QString err;

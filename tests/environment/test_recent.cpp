@@ -103,6 +103,20 @@ TEST_F(RecentTest, EmptyRecentFolderGivesNoTargetsAndAnEmptyAnswer)
     EXPECT_EQ(RecentAnswerList(), QStringList{QStringLiteral("28001=")});
 }
 
+TEST_F(RecentTest, ClearingAndReadingTheRecentFolderWriteNoLogLine)
+{
+    // The Recent folder's path goes to the debugger output only: the log holds the
+    // lines of the exercise and nothing of these two.
+    mapY();
+    link(QStringLiteral("报告.doc.lnk"), QStringLiteral("Y:\\28001\\报告.doc"));
+    link(QStringLiteral("信.doc.lnk"), QStringLiteral("C:\\users\\信.doc"));
+    TKelRecent::ClearRecent();
+    QStringList targets;
+    TKelRecent::GetRecentTargets(targets);
+    EXPECT_EQ(targets, QStringList{QStringLiteral("C:\\users\\信.doc")});
+    EXPECT_TRUE(log->lines.isEmpty()) << log->lines.join('\n').toStdString();
+}
+
 TEST_F(RecentTest, SubFoldersAreWalkedAndFolderAndUnreadableShortcutsSkipped)
 {
     link(QStringLiteral("a.doc.lnk"), QStringLiteral("C:\\docs\\a.doc"));
