@@ -1,6 +1,5 @@
 #include "environment/uRecent.h"
 
-#include <QDebug>
 #include <stdexcept>
 
 #include "common/IniFile.h"
@@ -9,6 +8,7 @@
 #include "environment/ChangeRecovery.h"
 #include "environment/StepTableDM.h"
 #include "environment/unDMDB.h"
+#include "platform/WinConsole.h"
 #include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "platform/WinRecentDocs.h"
@@ -127,7 +127,7 @@ void TKelRecent::ClearRecent()
     const QString recent = recentFolder();
     if (recent.isEmpty())
         return;
-    qDebug().noquote() << recent; // the debugger output, not the log
+    win::OutputDebugString(recent);
     // Shortcuts still set aside by a run that ended without its clean-up go back first.
     RestoreRecent();
     const QString keep = keepFolder();
@@ -193,7 +193,7 @@ void TKelRecent::GetRecentTargets(QStringList& List)
 {
     const QString recent = recentFolder();
     if (!recent.isEmpty()) {
-        qDebug().noquote() << recent; // the debugger output, not the log
+        win::OutputDebugString(recent);
         QStringList files;
         ListFilesRecursive(recent, files);
         for (const QString& f : std::as_const(files)) {

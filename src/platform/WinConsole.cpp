@@ -1,5 +1,6 @@
 #include "platform/WinConsole.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QStringList>
 
@@ -145,5 +146,7 @@ bool RunBuiltinConsoleCommand(const QString& commandLine, int* exitCode)
     *exitCode = runSubstCommand(subst);
     return true;
 }
+
+void OutputDebugString(const QString& text) { qDebug().noquote() << text; }
 
 } // namespace win
