@@ -639,7 +639,8 @@ void CloseOperationSoftware()
         return;
     UndoChange(changekind::Program, DM->RecorderToClose);
     if (DM->ProgramToClose.toUpper() == QStringLiteral("IEXPLORE.EXE") && !DM->IEEnvironment) {
-        // A browser the exercise did not prepare stays open, and so it does after a kill.
+        // A browser that the exercise did not prepare stays open; the next start leaves
+        // it open too.
         ForgetProgram(DM->ProgramToClose);
         return;
     }
