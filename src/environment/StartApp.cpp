@@ -196,8 +196,10 @@ void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion
     if (win::IsProcessRunning(program)) {
         // The running program is the student's own, not one this exercise started:
         // the exit below must not close it (and lose its unsaved work).
-        if (DM && DM->ProgramToClose.compare(program, Qt::CaseInsensitive) == 0)
+        if (DM && DM->ProgramToClose.compare(program, Qt::CaseInsensitive) == 0) {
+            ForgetProgram(DM->ProgramToClose);
             DM->ProgramToClose.clear();
+        }
         Report(title + QStringLiteral("软件正在运行，请先将其关闭，") + QStringLiteral("\r\n")
                    + QStringLiteral("然后通过点击考试软件图标打开!"),
                true, true, true);
@@ -479,31 +481,45 @@ void LogKillTask2Out(const QString& exeName)
 
 } // namespace
 
-bool KillTask(const QString& exeName)
+namespace {
+
+// One call of KillTask: terminates every process of the name and, while the name is
+// still listed, calls itself again (with its own log lines) and looks once more 200 ms
+// later. A process that outlives every attempt (a protected process, or one that is
+// started again at once) is given up once budget (shared by the nested calls) is spent.
+// last is set to whether the last termination succeeded.
+void KillTaskLevel(const QString& exeName, int& budget, bool& last)
 {
     LogKillTaskIn(exeName);
-    bool result = false;
     try {
-        TerminateAllNamed(exeName, result);
-        // A process that is still listed is terminated again; one that outlives every
-        // attempt (a protected process, or one that is started again at once) is
-        // given up after a bounded number of re-checks.
-        int rechecks = 0;
+        TerminateAllNamed(exeName, last);
         while (NameListed(exeName)) {
-            if (rechecks >= LaunchLimits().killTaskRechecks) {
-                Log(QStringLiteral("udmdb.KillTask ERROR: ") + exeName
-                    + QStringLiteral(" still running after ") + QString::number(rechecks)
-                    + QStringLiteral(" attempts"));
+            if (budget <= 0) {
+                if (budget == 0) {
+                    Log(QStringLiteral("udmdb.KillTask ERROR: ") + exeName
+                        + QStringLiteral(" still running after ")
+                        + QString::number(LaunchLimits().killTaskRechecks) + QStringLiteral(" attempts"));
+                    budget = -1;
+                }
                 break;
             }
-            TerminateAllNamed(exeName, result);
+            --budget;
+            KillTaskLevel(exeName, budget, last);
             TKelPubLib::Delay(200, false);
-            ++rechecks;
         }
         TKelPubLib::Delay(1, false);
         LogKillTaskOut(exeName);
     } catch (...) {
     }
+}
+
+} // namespace
+
+bool KillTask(const QString& exeName)
+{
+    bool result = false;
+    int budget = LaunchLimits().killTaskRechecks;
+    KillTaskLevel(exeName, budget, result);
     return result;
 }
 
@@ -604,11 +620,33 @@ QString JournalProgram(const QString& image)
     return image;
 }
 
+void ForgetProgram(const QString& image)
+{
+    const QString name = image.trimmed();
+    if (name.isEmpty())
+        return;
+    const qint64 self = win::GetCurrentProcessId();
+    for (const TChangeEntry& e : journal::OpenEntries()) {
+        if (e.pid == self && e.kind == changekind::Program
+            && e.data.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            journal::CloseEntry(e.id);
+    }
+}
+
 void CloseOperationSoftware()
 {
     if (!DM)
         return;
     UndoChange(changekind::Program, DM->RecorderToClose);
-    if (!(DM->ProgramToClose.toUpper() == QStringLiteral("IEXPLORE.EXE") && !DM->IEEnvironment))
-        UndoChange(changekind::Program, DM->ProgramToClose);
+    if (DM->ProgramToClose.toUpper() == QStringLiteral("IEXPLORE.EXE") && !DM->IEEnvironment) {
+        // A browser that the exercise did not prepare stays open; the next start leaves
+        // it open too.
+        ForgetProgram(DM->ProgramToClose);
+        return;
+    }
+    // The program was ended by its name in any letter case, so the entries of that
+    // name recorded in another letter case (the registered path's name before the
+    // start, "Photoshop.exe" and "PhotoShop.exe") are closed with it.
+    if (UndoChange(changekind::Program, DM->ProgramToClose))
+        ForgetProgram(DM->ProgramToClose);
 }

@@ -73,6 +73,10 @@ bool CloseOfficeApps();
 // a killed run's program is ended at the next start) and returns the name. A name the
 // exit does not close is not recorded: the recovery leaves it open like the exit does.
 QString JournalProgram(const QString& image);
+// Closes this run's change-journal entries of a program of that image name (letter case
+// ignored) without ending it: the exit leaves that program open, so the next start's
+// recovery must not end it either.
+void ForgetProgram(const QString& image);
 void CloseOperationSoftware();
 // ShellExecute result (above 32 on success), -1 on an exception. Only http and https
 // addresses are opened; anything else gives 2 (file not found) and opens nothing.
@@ -88,7 +92,7 @@ qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QStr
 // The bounds of the waits; tests shorten them.
 struct TLaunchLimits {
     int checkEnvPolls = 3001; // 100 ms waits for the checker to end (about 300 s)
-    int killTaskRechecks = 10; // KillTask re-checks 200 ms apart before it gives up
+    int killTaskRechecks = 10; // nested KillTask calls (200 ms apart) before it gives up
     int killUntilGoneRounds = 30000; // KillUntilGone rounds
     int killUntilGoneMs = 30000; // and its overall time bound
     int recorderChecks = 10; // checks 500 ms apart for the recorded program

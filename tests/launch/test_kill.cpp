@@ -173,6 +173,66 @@ TEST_F(StubbornProcess, KillTaskGivesUpAfterItsBound)
     EXPECT_TRUE(logged("udmdb.KillTaskSTUBBORN.EXE   out "));
 }
 
+// The log lines of KillTask and KillTask2 written since `from`, in order, one a line.
+std::string killLinesSince(const QStringList& lines, qsizetype from)
+{
+    QStringList out;
+    for (qsizetype i = from; i < lines.size(); ++i)
+        if (lines.at(i).startsWith(QStringLiteral("udmdb.KillTask")))
+            out.append(lines.at(i));
+    return out.join('\n').toStdString();
+}
+
+// While the name is still listed, KillTask calls itself again, and the nested call
+// writes its own "in" and "out" lines inside those of the outer one.
+TEST_F(StubbornProcess, KillTaskNestsItsLogLinesWhileTheNameIsListed)
+{
+    LaunchLimits().killTaskRechecks = 1;
+    const qsizetype from = logLines().size();
+    EXPECT_FALSE(KillTask("STUBBORN.EXE"));
+    EXPECT_EQ(killLinesSince(logLines(), from),
+              QStringList({"udmdb.KillTask STUBBORN.EXE  in ", "udmdb.KillTask STUBBORN.EXE  in ",
+                           "udmdb.KillTask ERROR: STUBBORN.EXE still running after 1 attempts",
+                           "udmdb.KillTaskSTUBBORN.EXE   out ", "udmdb.KillTaskSTUBBORN.EXE   out "})
+                  .join('\n')
+                  .toStdString());
+}
+
+// KillTasks writes, name by name, the lines that KillTask and then KillTask2 write: for
+// a name that does not run KillTask's two lines and KillTask2's "in" (it finds nothing
+// to end, so no "out"); for one that runs both in full.
+TEST_F(StubbornProcess, KillTasksLogsWhatKillTaskAndKillTask2Log)
+{
+    LaunchLimits().killTaskRechecks = 1;
+    struct Row {
+        const char* name;
+        QString exe;
+        QStringList expected;
+    } rows[] = {
+        {"a name that does not run",
+         "NOT-RUNNING.EXE",
+         {"udmdb.KillTask NOT-RUNNING.EXE  in ", "udmdb.KillTaskNOT-RUNNING.EXE   out ",
+          "udmdb.KillTask2NOT-RUNNING.EXE   in "}},
+        {"a name that runs (and cannot be ended)",
+         "STUBBORN.EXE",
+         {"udmdb.KillTask STUBBORN.EXE  in ", "udmdb.KillTask STUBBORN.EXE  in ",
+          "udmdb.KillTask ERROR: STUBBORN.EXE still running after 1 attempts",
+          "udmdb.KillTaskSTUBBORN.EXE   out ", "udmdb.KillTaskSTUBBORN.EXE   out ",
+          "udmdb.KillTask2STUBBORN.EXE   in ", "udmdb.KillTask2STUBBORN.EXE   out "}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        qsizetype from = logLines().size();
+        KillTask(row.exe);
+        KillTask2(row.exe);
+        EXPECT_EQ(killLinesSince(logLines(), from), row.expected.join('\n').toStdString());
+        from = logLines().size();
+        KillTasks({row.exe});
+        EXPECT_EQ(killLinesSince(logLines(), from), row.expected.join('\n').toStdString());
+    }
+    EXPECT_TRUE(win::IsProcessRunning("STUBBORN.EXE"));
+}
+
 TEST_F(StubbornProcess, KillUntilGoneGivesUpAndLogs)
 {
     LaunchLimits().killTaskRechecks = 1;

@@ -8,6 +8,8 @@
 #include "LaunchFixture.h"
 #include "common/Base64.h"
 #include "question/AppPaths.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/OpenSpecialOp.h"
 #include "platform/Ansi.h"
 #include "platform/WinPaths.h"
@@ -234,6 +236,54 @@ TEST_F(LaunchSoftware, BrowserStartSetsTheLocalProxy)
     DM->IEEnvironment = true;
     CloseOperationSoftware();
     EXPECT_TRUE(waitGone("iexplore.exe", 3000));
+}
+
+// The change journal's open "program" entries of this process, comma-separated.
+std::string OpenProgramEntries()
+{
+    QStringList names;
+    for (const TChangeEntry& e : journal::OpenEntries())
+        if (e.pid == win::GetCurrentProcessId() && e.kind == changekind::Program)
+            names.append(e.data);
+    return names.join(',').toStdString();
+}
+
+// After the exit's closing of the operation software no entry of the program is left
+// open in the change journal, whether the program was ended or is left open: the next
+// start's recovery ends only what the exit would have ended.
+TEST_F(LaunchSoftware, CloseOperationSoftwareLeavesNoOpenProgramEntry)
+{
+    struct Row {
+        const char* name;
+        QString exe;
+        QStringList recorded; // in the order of the start, the last one is the program to close
+        bool staysOpen;
+    } rows[] = {
+        {"a browser that the exercise did not prepare stays open", "iexplore.exe", {"iexplore.exe"}, true},
+        {"a program recorded under two letter cases is ended",
+         "PhotoShop.exe",
+         {"Photoshop.exe", "PhotoShop.exe"},
+         false},
+    };
+    DM->IEEnvironment = false;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString p = fakeProgram(row.exe, dir + QString("/args-%1").arg(++n));
+        ASSERT_GT(win::ShellExecute("open", p, {}, {}, win::SW_SHOWNORMAL), 32);
+        ASSERT_TRUE(waitRunning(row.exe, 3000));
+        for (const QString& r : row.recorded)
+            DM->ProgramToClose = JournalProgram(r);
+        ASSERT_EQ(OpenProgramEntries(), row.recorded.join(',').toStdString());
+
+        CloseOperationSoftware();
+
+        if (row.staysOpen)
+            EXPECT_TRUE(win::IsProcessRunning(row.exe));
+        else
+            EXPECT_TRUE(waitGone(row.exe, 3000));
+        EXPECT_EQ(OpenProgramEntries(), "");
+    }
 }
 
 TEST_F(LaunchSoftware, WaitingForStartedPrograms)

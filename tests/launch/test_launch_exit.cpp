@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "LaunchFixture.h"
+#include "environment/ChangeJournal.h"
 #include "environment/OpenSpecialOp.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
@@ -50,6 +51,26 @@ TEST_F(RecorderExit, PaintAlreadyRunningStopsTheExercise)
     EXPECT_TRUE(DM->ProgramToClose.isEmpty());
     EXPECT_TRUE(win::IsProcessRunning("mspaint.exe"));
     EXPECT_TRUE(QDir(win::toHost(opFolder + "12")).exists());
+}
+
+// The student's own Paint, left open by the exit, is not ended by the next start's
+// recovery either: the run's journal entry of the program is closed.
+TEST_F(RecorderExit, PaintAlreadyRunningLeavesNoOpenProgramEntry)
+{
+    const QString paint = fakeProgram("mspaint.exe", dir + "/paint-args");
+    registerAppPath("mspaint.exe", paint);
+    ASSERT_GT(win::ShellExecute("open", "mspaint.exe", {}, {}, win::SW_SHOWNORMAL), 32);
+    ASSERT_TRUE(waitRunning("mspaint.exe", 3000));
+
+    OpenSepcialOp(27, "mspaint.exe", opFolder, &question);
+
+    ASSERT_TRUE(ApplicationQuitting());
+    for (const TChangeEntry& e : journal::OpenEntries()) {
+        if (e.pid == win::GetCurrentProcessId()) {
+            EXPECT_NE((e.kind + " " + e.data.toLower()).toStdString(), "program mspaint.exe");
+        }
+    }
+    EXPECT_TRUE(win::IsProcessRunning("mspaint.exe"));
 }
 
 TEST_F(RecorderExit, PaintThatNeverAppearsStopsTheExercise)
