@@ -23,6 +23,7 @@
 #include "environment/uPhotoshopFunc.h"
 #include "environment/uRecent.h"
 #include "platform/Ansi.h"
+#include "platform/WinConsole.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
@@ -209,8 +210,10 @@ bool TDM::ExtractArchive(const QString& archiveFile, const QString& targetDir, c
     QString error;
     if (ExtractZipArchive(archiveFile, targetDir, password, &error))
         return true;
+    // The reason goes to the debugger output: a failed extraction answers false only,
+    // and its caller writes the log lines of the failure.
     if (!error.isEmpty())
-        WriteLog(QStringLiteral("TDM.ExtractArchive ERROR: ") + error);
+        win::OutputDebugString(QStringLiteral("TDM.ExtractArchive ERROR: ") + error);
     return false;
 }
 
