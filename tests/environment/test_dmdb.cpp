@@ -92,9 +92,9 @@ TEST_F(DmTest, ExitCleanUpUndoesTheRunAndLogsOnlyTheServerEnds)
 
     DM->ExitCleanUp();
 
-    EXPECT_EQ(levels->lines, QStringList({"udmdb.KillTask zSvr.exe  in ", "udmdb.KillTaskzSvr.exe   out ",
-                                          "udmdb.KillTask EmailServer.exe  in ",
-                                          "udmdb.KillTaskEmailServer.exe   out "}));
+    EXPECT_EQ(levels->lines,
+              QStringList({"udmdb.KillTask zSvr.exe  in ", "udmdb.KillTaskzSvr.exe   out ",
+                           "udmdb.KillTask EmailServer.exe  in ", "udmdb.KillTaskEmailServer.exe   out "}));
     EXPECT_EQ(levels->levels, QList<int>(4, MSG_ERROR));
     EXPECT_TRUE(QFileInfo(host(examinee)).isDir());
     EXPECT_TRUE(treeOf(host(examinee)).isEmpty());
