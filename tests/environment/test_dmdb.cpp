@@ -106,6 +106,47 @@ TEST_F(DmTest, ExitCleanUpUndoesTheRunAndLogsOnlyTheServerEnds)
     EXPECT_TRUE(DM->ExitCleanUpRan());
 }
 
+// A run whose start fails ends the program directly, without the exit clean-up: the
+// folders, files and drive it leaves are what the next start deals with by itself, so
+// their entries close with the data module; the changes only a recovery puts right stay
+// open for the next start.
+TEST_F(DmTest, ADirectEndClosesTheEntriesOfWhatTheNextStartDealsWith)
+{
+    QFile::remove(host(journal::JournalFile()));
+    win::RemoveDrive('X');
+    ASSERT_TRUE(win::DefineDrive('X', win::fromHost(TestEnv::freshDir("direct_end_x"))));
+    struct Entry {
+        const char* row;
+        QString kind;
+        QString data;
+        bool staysOpen;
+    };
+    const Entry entries[] = {
+        {"question_files", changekind::RunFiles, QString(), false},
+        {"examinee_folder", changekind::ExamineeFolder, "D:\\StuExamData\\direct\\", false},
+        {"drive_removed_by_the_toolbar", changekind::VirtualDrive, "Y", false},
+        {"drive_still_mapped", changekind::VirtualDrive, "X", true},
+        {"started_program", changekind::Program, "DIRECTEND.EXE", true},
+        {"image_program_preferences", changekind::PhotoshopPreferences, QString(), true},
+    };
+    for (const Entry& e : entries)
+        ASSERT_TRUE(journal::Record(e.kind, e.data)) << e.row;
+
+    dm.reset();
+    DM = nullptr;
+
+    QStringList open;
+    for (const TChangeEntry& e : journal::OpenEntries())
+        open << e.kind + " " + e.data;
+    QStringList expected;
+    for (const Entry& e : entries)
+        if (e.staysOpen)
+            expected << e.kind + " " + e.data;
+    EXPECT_EQ(open.join('\n').toStdString(), expected.join('\n').toStdString());
+    win::RemoveDrive('X');
+    QFile::remove(host(journal::JournalFile()));
+}
+
 TEST_F(DmTest, ReportWithoutQuitPromptsAndLogs)
 {
     DM->ReportAndExit("下载试题失败", true, true, false);
