@@ -85,7 +85,16 @@ bool SubstCreate(QChar letter, const QString& path)
         return false;
     }
     const QString p = path.endsWith(QLatin1Char('\\')) ? path.left(path.size() - 1) : path;
+    // Recorded before the mapping is tried. A try that changed nothing (refused, or the
+    // letter still names what it named before) leaves nothing to undo: its entry is
+    // closed again, so that no later recovery removes a mapping this run never made.
+    const QString mappedBefore = win::QueryDrive(letter);
     journal::Record(changekind::VirtualDrive, QString(letter));
+    const auto failedUnchanged = [&] {
+        if (win::QueryDrive(letter) == mappedBefore)
+            journal::Close(changekind::VirtualDrive, QString(letter));
+        return false;
+    };
     const QString outFile = p + QStringLiteral("\\subst.txt");
     if (pathutil::FileExists(outFile))
         win::DeleteFile(outFile, true);
@@ -101,11 +110,11 @@ bool SubstCreate(QChar letter, const QString& path)
         } else if (pathutil::FileExists(outFile)) {
             const qint64 size = QFileInfo(win::toHost(outFile)).size();
             if (size > 0)
-                return false;
+                return failedUnchanged();
             rc = 42;
         } else {
             if (rc == 1)
-                return false;
+                return failedUnchanged();
             rc = 42;
         }
         QCoreApplication::processEvents();
@@ -118,6 +127,8 @@ bool SubstCreate(QChar letter, const QString& path)
         }
         Log(QStringLiteral("dmdb.SubstCreate out"));
     }
+    if (!result)
+        failedUnchanged();
     return result;
 }
 

@@ -17,12 +17,14 @@
 #include "common/RtfReader.h"
 #include "common/Prompts.h"
 #include "environment/BrowserState.h"
+#include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
 #include "environment/uPhotoshopFunc.h"
 #include "environment/uRecent.h"
 #include "platform/Ansi.h"
+#include "platform/WinConsole.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
@@ -66,6 +68,29 @@ QString specialFolderWithFallbacks(int csidl, const QString& valueName, const QS
         dir = temp + lastResortName;
     }
     return dir;
+}
+
+// A run that ends without the exit clean-up (a failure of the start sequence ends the
+// program directly) leaves its examinee folder and the question files in the program
+// folder as they are, and the next start deals with them as it always does (it empties
+// the previous examinee folder and replaces the question's files); the toolbar's end
+// has removed the drive. Their journal entries are closed, so that the next start does
+// not take this run for a killed one. What the next start would not put right by
+// itself (a started program, the browser, mail, image-program and Recent state, the run
+// download folder that could not be deleted) stays open for its recovery.
+void closeEntriesLeftByADirectEnd()
+{
+    const qint64 pid = win::GetCurrentProcessId();
+    const quint64 start = win::GetProcessStartMark(pid);
+    for (const TChangeEntry& e : journal::OpenEntries()) {
+        if (e.pid != pid || e.processStart != start)
+            continue;
+        const bool leftAsItIs = e.kind == changekind::RunFiles || e.kind == changekind::ExamineeFolder
+            || (e.kind == changekind::VirtualDrive && e.data.size() == 1
+                && win::QueryDrive(e.data.at(0)).isEmpty());
+        if (leftAsItIs)
+            journal::CloseEntry(e.id);
+    }
 }
 
 } // namespace
@@ -113,8 +138,15 @@ TDM::TDM(QObject* parent) : QObject(parent)
 
 TDM::~TDM()
 {
-    if (DM == this)
+    if (DM == this) {
+        if (!m_exitCleanUpRan) {
+            try {
+                closeEntriesLeftByADirectEnd();
+            } catch (...) {
+            }
+        }
         DM = nullptr;
+    }
 }
 
 void TDM::DataModuleCreate()
@@ -209,8 +241,10 @@ bool TDM::ExtractArchive(const QString& archiveFile, const QString& targetDir, c
     QString error;
     if (ExtractZipArchive(archiveFile, targetDir, password, &error))
         return true;
+    // The reason goes to the debugger output: a failed extraction answers false only,
+    // and its caller writes the log lines of the failure.
     if (!error.isEmpty())
-        WriteLog(QStringLiteral("TDM.ExtractArchive ERROR: ") + error);
+        win::OutputDebugString(QStringLiteral("TDM.ExtractArchive ERROR: ") + error);
     return false;
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "platform/WinRegistry.h"
 #include "platform/WinShell.h"
 
@@ -62,6 +64,87 @@ TEST_F(DmTest, WriteLogGoesThroughTheProcessLoggerOnly)
     DM->Logger = own;
     DM->WriteInfoLog("upload");
     EXPECT_EQ(own->lines, QStringList({"upload"}));
+}
+
+// The exit clean-up of a run that started no program: its folders emptied or removed,
+// the drive unmapped, the journal closed, and in the log only the lines of ending the
+// two local servers, in their order and at the error level.
+TEST_F(DmTest, ExitCleanUpUndoesTheRunAndLogsOnlyTheServerEnds)
+{
+    auto levels = std::make_shared<LevelLog>();
+    SetProcessLogger(levels);
+    QFile::remove(host(journal::JournalFile()));
+    const QString prog = TestEnv::programDir();
+    const QString examinee = "D:\\StuExamData\\exit\\";
+    WriteHostFile(host(examinee + "exit\\7\\a.doc"), "a");
+    WriteHostFile(host(examinee + "ans.zt"), "[strOpsList]\r\n7))=False\r\n");
+    WriteHostFile(prog + "/subjects/7/Paper.xml", "p");
+    WriteHostFile(prog + "/img2/operation/IE/x.htm", "x");
+    WriteHostFile(host("D:\\StuExamData\\Favorites\\f.url"), "f");
+    win::RemoveDrive('Y');
+    ASSERT_TRUE(win::DefineDrive('Y', examinee + "exit"));
+    DM->ExamineeDir = examinee;
+    DM->StuExamDataRoot = "D:\\StuExamData\\";
+    strCurDisk = "Y";
+    journal::Record(changekind::RunFiles, QString());
+    journal::Record(changekind::ExamineeFolder, examinee);
+    journal::Record(changekind::VirtualDrive, "Y");
+
+    DM->ExitCleanUp();
+
+    EXPECT_EQ(levels->lines,
+              QStringList({"udmdb.KillTask zSvr.exe  in ", "udmdb.KillTaskzSvr.exe   out ",
+                           "udmdb.KillTask EmailServer.exe  in ", "udmdb.KillTaskEmailServer.exe   out "}));
+    EXPECT_EQ(levels->levels, QList<int>(4, MSG_ERROR));
+    EXPECT_TRUE(QFileInfo(host(examinee)).isDir());
+    EXPECT_TRUE(treeOf(host(examinee)).isEmpty());
+    EXPECT_TRUE(win::DriveHostTarget('Y').isEmpty());
+    EXPECT_TRUE(treeOf(prog + "/subjects").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(prog + "/img2/operation/IE"));
+    EXPECT_TRUE(treeOf(host("D:\\StuExamData\\Favorites")).isEmpty());
+    EXPECT_TRUE(journal::OpenEntries().isEmpty());
+    EXPECT_TRUE(DM->ExitCleanUpRan());
+}
+
+// A run whose start fails ends the program directly, without the exit clean-up: the
+// folders, files and drive it leaves are what the next start deals with by itself, so
+// their entries close with the data module; the changes only a recovery puts right stay
+// open for the next start.
+TEST_F(DmTest, ADirectEndClosesTheEntriesOfWhatTheNextStartDealsWith)
+{
+    QFile::remove(host(journal::JournalFile()));
+    win::RemoveDrive('X');
+    ASSERT_TRUE(win::DefineDrive('X', win::fromHost(TestEnv::freshDir("direct_end_x"))));
+    struct Entry {
+        const char* row;
+        QString kind;
+        QString data;
+        bool staysOpen;
+    };
+    const Entry entries[] = {
+        {"question_files", changekind::RunFiles, QString(), false},
+        {"examinee_folder", changekind::ExamineeFolder, "D:\\StuExamData\\direct\\", false},
+        {"drive_removed_by_the_toolbar", changekind::VirtualDrive, "Y", false},
+        {"drive_still_mapped", changekind::VirtualDrive, "X", true},
+        {"started_program", changekind::Program, "DIRECTEND.EXE", true},
+        {"image_program_preferences", changekind::PhotoshopPreferences, QString(), true},
+    };
+    for (const Entry& e : entries)
+        ASSERT_TRUE(journal::Record(e.kind, e.data)) << e.row;
+
+    dm.reset();
+    DM = nullptr;
+
+    QStringList open;
+    for (const TChangeEntry& e : journal::OpenEntries())
+        open << e.kind + " " + e.data;
+    QStringList expected;
+    for (const Entry& e : entries)
+        if (e.staysOpen)
+            expected << e.kind + " " + e.data;
+    EXPECT_EQ(open.join('\n').toStdString(), expected.join('\n').toStdString());
+    win::RemoveDrive('X');
+    QFile::remove(host(journal::JournalFile()));
 }
 
 TEST_F(DmTest, ReportWithoutQuitPromptsAndLogs)

@@ -184,7 +184,8 @@ TEST_P(UnsafeEntries, RefusesTheArchive)
     EXPECT_TRUE(treeOf(host(target)).isEmpty());
     EXPECT_EQ(treeOf(host("D:\\x")), QStringList({"Q.ZIP", "out/", "out/sub/"}));
     EXPECT_FALSE(QFileInfo::exists(host("D:\\evil.txt")));
-    EXPECT_TRUE(log->lines.join("\n").contains("TDM.ExtractArchive ERROR: "));
+    // The reason of the refusal is no line of the run's log.
+    EXPECT_TRUE(log->lines.isEmpty()) << log->lines.join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsafeEntries,
@@ -233,6 +234,35 @@ TEST_F(ExtractTest, RefusesTooManyEntries)
     makeZip(host(archive), many);
     EXPECT_FALSE(DM->ExtractArchive(archive, target, ""));
     EXPECT_TRUE(treeOf(host(target)).isEmpty());
+}
+
+// A failed extraction answers false and writes nothing into the log: its caller logs
+// the failure with its own lines, and those are all the log of the run shows.
+TEST_F(ExtractTest, AFailedExtractionWritesNoLogLine)
+{
+    struct Case {
+        const char* row;
+        QList<ZipEntry> entries; // the archive's entries (none: see notAZip)
+        QByteArray notAZip; // without entries: the file's bytes, or no file when empty
+        const char* password;
+    };
+    const Case cases[] = {
+        {"missing_archive", {}, {}, "morvane"},
+        {"broken_archive", {}, "this is not a zip archive", "morvane"},
+        {"wrong_password", {{"a.txt", kDoc}}, {}, "wrong"},
+        {"unsafe_entry", {{"../evil.txt", "evil"}}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        QDir(host("D:\\x")).removeRecursively();
+        if (!c.entries.isEmpty())
+            makeZip(host(archive), c.entries, *c.password ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE, "morvane");
+        else if (!c.notAZip.isEmpty())
+            WriteHostFile(host(archive), c.notAZip);
+        log->lines.clear();
+        EXPECT_FALSE(DM->ExtractArchive(archive, target, c.password));
+        EXPECT_TRUE(log->lines.isEmpty()) << log->lines.join("\n").toStdString();
+    }
 }
 
 TEST_F(ExtractTest, MissingOrBrokenArchiveFails)

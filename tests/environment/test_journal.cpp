@@ -10,6 +10,7 @@
 #include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
 #include "environment/StartApp.h"
+#include "environment/StuDirManage.h"
 #include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
@@ -158,6 +159,48 @@ TEST_F(Journal, RecoveryEndsTheProgramsTheExitClosesAndLeavesTheOthersRunning)
         EXPECT_EQ(win::IsProcessAlive(pid), !c.ended);
         win::TerminateProcess(pid);
         win::WaitForProcess(pid, 5000);
+    }
+}
+
+// A drive mapping is recorded before it is tried. When the try changes nothing (the
+// console refuses it), its entry closes again: the letter is not this run's change, and
+// the next start neither reports it nor removes a mapping that someone else made.
+TEST_F(Journal, AMappingThatWasNotMadeLeavesNoOpenEntry)
+{
+    struct Case {
+        const char* row;
+        bool folderExists; // the practice folder to map
+        bool danglingLetter; // Y: already names a folder that is gone
+        bool result;
+        bool entryOpen;
+    };
+    const Case cases[] = {
+        {"mapped", true, false, true, true},
+        {"folder_missing", false, false, false, false},
+        {"letter_names_a_removed_folder", true, true, false, false},
+    };
+    const QString practice = QStringLiteral("D:\\StuExamData\\journal\\journal");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        QFile::remove(journalHost());
+        win::RemoveDrive('Y');
+        QDir(win::toHost(QStringLiteral("D:\\StuExamData\\journal"))).removeRecursively();
+        if (c.danglingLetter) {
+            const QString gone = TestEnv::freshDir(QStringLiteral("gone_y"));
+            ASSERT_TRUE(win::DefineDrive('Y', win::fromHost(gone)));
+            ASSERT_TRUE(QDir(gone).removeRecursively());
+        }
+        if (c.folderExists) {
+            ASSERT_TRUE(QDir().mkpath(win::toHost(practice)));
+        }
+        const QString before = win::DriveHostTarget('Y');
+
+        EXPECT_EQ(SubstCreate('Y', practice), c.result);
+        EXPECT_EQ(journal::OpenEntries().size(), c.entryOpen ? 1 : 0);
+        if (!c.result) {
+            EXPECT_EQ(win::DriveHostTarget('Y'), before); // a refused try changed nothing
+        }
+        win::RemoveDrive('Y');
     }
 }
 
