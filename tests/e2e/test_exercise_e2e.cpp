@@ -218,6 +218,12 @@ TEST_P(NoStartMode, EndsWithTheStartFailure)
     EXPECT_TRUE(TestEnv::shellOpens().isEmpty()) << TestEnv::shellOpens().join('\n').toStdString();
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
+    // What the failed start leaves (its folders and question files) the next start deals
+    // with itself: nothing of it is left for a recovery to undo.
+    QStringList open;
+    for (const TChangeEntry& e : journal::OpenEntries())
+        open << e.kind + QLatin1Char(' ') + e.data;
+    EXPECT_TRUE(open.isEmpty()) << open.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, NoStartMode, ::testing::Values(1, 25, 99));
