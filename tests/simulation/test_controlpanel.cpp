@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -182,6 +183,9 @@ TEST_F(ControlPanelTest, MouseClicksThatRecordAtOnce)
         {"precision", 2, [](TfrmMouseSet* w) { studentClick(w->ckPrecision); }},
         {"ctrl shows pointer", 2, [](TfrmMouseSet* w) { studentClick(w->ckCtrlShow); }},
         {"wheel lines", 3, [](TfrmMouseSet* w) { w->seWheel->setValue(5); }},
+        {"wheel box clicked", 3, [](TfrmMouseSet* w) { studentClick(w->seWheel); }},
+        {"wheel box edit clicked", 3,
+         [](TfrmMouseSet* w) { studentClick(w->seWheel->findChild<QLineEdit*>()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

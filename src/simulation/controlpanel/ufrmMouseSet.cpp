@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
@@ -166,6 +168,11 @@ TfrmMouseSet::TfrmMouseSet(QWidget* parent) : QWidget(parent)
     for (QCheckBox* c : {ckClickLock, ckPrecision, ckCtrlShow})
         connect(c, &QCheckBox::clicked, this, &TfrmMouseSet::recordAndDisableApply);
     connect(seWheel, &QSpinBox::valueChanged, this, &TfrmMouseSet::recordAndDisableApply);
+    // A click on the wheel box records as well, also where it does not change the
+    // number (on the edit part, which is a child of the box).
+    seWheel->installEventFilter(this);
+    if (auto* edit = seWheel->findChild<QLineEdit*>())
+        edit->installEventFilter(this);
     sim::ShowMnemonics(this);
 }
 
@@ -441,3 +448,13 @@ void TfrmMouseSet::btOKClick()
 }
 
 void TfrmMouseSet::btApplyClick() { recordAndDisableApply(); }
+
+void TfrmMouseSet::seWheelClick() { recordAndDisableApply(); }
+
+bool TfrmMouseSet::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton
+        && (watched == seWheel || watched->parent() == seWheel))
+        seWheelClick();
+    return QWidget::eventFilter(watched, e);
+}

@@ -62,9 +62,11 @@ public:
     void led_changci1Change(int index);
     void btOKClick();
     void btApplyClick();
+    void seWheelClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QWidget* buildButtonsPage();
