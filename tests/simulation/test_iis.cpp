@@ -275,6 +275,59 @@ TEST_F(IISTest, PropertiesAndSubDialogsStoreTheirSettings)
                                 "htm,True,True,True,False,True"));
 }
 
+// The default documents are kept as "#"-delimited text: a name with a blank, a double
+// quote or "#" is quoted, and the stored text reads back into the same list.
+TEST_F(IISTest, DefaultDocumentsAreHashDelimitedText)
+{
+    const struct {
+        const char* name;
+        QStringList documents;
+        const char* stored; // setting 9
+    } rows[] = {
+        {"plain names", {"index.htm", "default.asp"}, "index.htm#default.asp"},
+        {"name with a hash", {"a#b.htm"}, "\"a#b.htm\""},
+        {"name with a quote", {"say\"hi\".htm"}, "\"say\"\"hi\"\".htm\""},
+        {"name with a blank", {"my page.htm", "a.asp"}, "\"my page.htm\"#a.asp"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        iis::Settings stored = iis::DefaultSettings();
+        stored[iis::Alias] = "site";
+        stored[iis::LocalPath] = "D:\\web";
+        for (int n : {iis::Write, iis::LogVisits, iis::DirectoryBrowsing})
+            stored[n] = "False"; // as the properties dialog stores them
+        stored[iis::DefaultDocuments] = QString::fromUtf8(row.stored);
+        const QString answer = iis::BuildAnswerText(stored);
+        q.SetAnswer(answer);
+        TfrmIIS* w = open();
+        withProperties(w, [&](TfrmIISProperty* p) {
+            QStringList shown;
+            for (int i = 0; i < p->ltbDefaultIndex->count(); ++i)
+                shown << p->ltbDefaultIndex->item(i)->text();
+            EXPECT_EQ(shown, row.documents);
+            // Typed in again through the input box, the list is stored the same way.
+            p->ltbDefaultIndex->clear();
+            static QStringList typed;
+            typed = row.documents;
+            auto saved = TfrmIISProperty::InputBox;
+            TfrmIISProperty::InputBox = [](QWidget*, const QString&, const QString&, QString& v) {
+                v = typed.takeFirst();
+                return true;
+            };
+            for (int i = 0; i < row.documents.size(); ++i)
+                click(p->btAddDoc);
+            TfrmIISProperty::InputBox = saved;
+            click(p->btOK);
+        });
+        EXPECT_EQ(IISSettings().value(iis::DefaultDocuments), QString::fromUtf8(row.stored));
+        closeManager(w);
+        EXPECT_EQ(q.GetAnswer(), answer);
+    }
+    // The whole answer text of the last row, byte for byte.
+    EXPECT_EQ(q.GetAnswer(), QString::fromUtf8("site,D:\\web,True,False,False,True,False,纯脚本,"
+                                               "\"\"\"my@%@page.htm\"\"#a.asp\",True,True,True,True,True"));
+}
+
 TEST_F(IISTest, DeleteClearsTheAnswerAtOnce)
 {
     TfrmIIS* w = open();

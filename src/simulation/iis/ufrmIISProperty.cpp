@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "common/DelimitedText.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 #include "simulation/iis/ufrmIISAppConfig.h"
@@ -247,9 +248,7 @@ void TfrmIISProperty::LoadSettings()
     const int item = cbExecute->findText(s.value(iis::ExecutePermission));
     cbExecute->setCurrentIndex(item >= 0 ? item : 0);
     ltbDefaultIndex->clear();
-    const QString docs = s.value(iis::DefaultDocuments);
-    if (!docs.isEmpty())
-        ltbDefaultIndex->addItems(docs.split(QLatin1Char('#')));
+    ltbDefaultIndex->addItems(delimited::Split(s.value(iis::DefaultDocuments), QLatin1Char('#')));
 }
 
 void TfrmIISProperty::StoreSettings()
@@ -266,7 +265,7 @@ void TfrmIISProperty::StoreSettings()
     QStringList docs;
     for (int i = 0; i < ltbDefaultIndex->count(); ++i)
         docs << ltbDefaultIndex->item(i)->text();
-    s[iis::DefaultDocuments] = docs.join(QLatin1Char('#'));
+    s[iis::DefaultDocuments] = delimited::Join(docs, QLatin1Char('#'));
 }
 
 void TfrmIISProperty::btAddDocClick()
