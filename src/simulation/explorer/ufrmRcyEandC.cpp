@@ -15,7 +15,6 @@
 
 #include "environment/unDMDB.h"
 #include "platform/WinFileInfo.h"
-#include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "question/TQuestion.h"
 #include "simulation/desktop/SimWindows.h"
@@ -311,29 +310,6 @@ void TfrmRcyEandC::ListView1Click()
         lblRestore->setText(QStringLiteral("还原选定的项目"));
 }
 
-// A restored entry goes back to the question folder; one of the same name there is
-// never replaced (the entry then stays in the recycle folder).
-void TfrmRcyEandC::restoreEntry(const QString& name)
-{
-    if (Folder.isEmpty())
-        return;
-    QString parent = Folder;
-    parent.chop(1);
-    parent = parent.left(parent.lastIndexOf(QLatin1Char('\\')) + 1);
-    win::MoveFile(Folder + name, parent + name);
-}
-
-void TfrmRcyEandC::deleteEntry(const QString& name)
-{
-    if (Folder.isEmpty())
-        return;
-    const QString path = Folder + name;
-    if (win::PathIsDir(path) && !win::IsLink(path))
-        win::DeleteTree(path, true, false);
-    else
-        win::DeleteFile(path, true);
-}
-
 void TfrmRcyEandC::afterRemoval()
 {
     lblCount->setText(QString::number(ListView1->topLevelItemCount()) + QStringLiteral("个对象"));
@@ -347,7 +323,6 @@ void TfrmRcyEandC::RestoreClick()
     if (name.isEmpty())
         return;
     sim::SetSlot(recycle::SlotRestored, recycle::AppendName(sim::Slot(recycle::SlotRestored), name));
-    restoreEntry(name);
     removeSelected();
     afterRemoval();
 }
@@ -358,7 +333,6 @@ void TfrmRcyEandC::RestoreLinkClick()
     if (name.isEmpty())
         return;
     sim::SetSlot(recycle::SlotRestored, name);
-    restoreEntry(name);
     removeSelected();
     afterRemoval();
 }
@@ -369,7 +343,6 @@ void TfrmRcyEandC::DeleteClick()
     if (name.isEmpty())
         return;
     sim::SetSlot(recycle::SlotDeleted, recycle::AppendName(sim::Slot(recycle::SlotDeleted), name));
-    deleteEntry(name);
     removeSelected();
     afterRemoval();
 }
@@ -380,7 +353,6 @@ void TfrmRcyEandC::UndoDeleteClick()
     if (sim::Slot(recycle::SlotRestored).isEmpty() || name.isEmpty())
         return;
     sim::SetSlot(recycle::SlotRestored, name);
-    restoreEntry(name);
     removeSelected();
     if (ListView1->topLevelItemCount() == 0)
         mnuFile->setEnabled(false);
@@ -389,8 +361,6 @@ void TfrmRcyEandC::UndoDeleteClick()
 
 void TfrmRcyEandC::EmptyClick()
 {
-    if (!Folder.isEmpty() && win::PathIsDir(Folder))
-        win::DeleteTree(Folder, false, false);
     ListView1->clear();
     enterEmptied();
 }
