@@ -143,6 +143,48 @@ TEST_F(RecycleTest, RecordedNamesHideWholeNamesOnly)
     sim::SetCurrentQuestion(&q);
 }
 
+// A name is listed in slot 11 or 17 when it is one or more whole comma-joined
+// entries of the slot, so a name that holds a comma itself is found again.
+TEST(RecycleNames, ANameIsListedAsWholeEntriesOfTheSlot)
+{
+    struct Case {
+        const char* name;
+        const char* slot;
+        const char* entry;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"only_entry", "a.txt", "a.txt", true},
+        {"later_entry", "a.txt,b.txt", "b.txt", true},
+        {"letter_case_ignored", "x.txt,AB.TXT", "ab.txt", true},
+        {"part_of_an_entry", "ab.txt", "b.txt", false},
+        {"entry_part_of_the_name", "b.tx", "b.txt", false},
+        {"name_with_a_comma", "x.txt,a,b.txt", "a,b.txt", true},
+        {"name_with_a_comma_alone", "a,b.txt", "a,b.txt", true},
+        {"comma_name_not_a_run_of_entries", "a,x,b.txt", "a,b.txt", false},
+        {"empty_name", "a.txt,", "", false},
+        {"empty_slot", "", "a.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recycle::NameListed(QString::fromUtf8(c.slot), QString::fromUtf8(c.entry)), c.listed);
+    }
+}
+
+TEST_F(RecycleTest, ARestoredNameWithACommaStaysHidden)
+{
+    put(bin + "/a,b.txt", 3);
+    TfrmRcyEandC* w = open();
+    for (const char* name : {"b.txt", "a,b.txt"}) {
+        select(w, name);
+        w->mnuRestore->trigger();
+    }
+    EXPECT_EQ(q.OpAnswer(11), QString("b.txt,a,b.txt"));
+    delete w;
+    w = open();
+    EXPECT_EQ(names(w), QStringList({"ab.txt", "报告.doc", "旧照片"}));
+}
+
 TEST_F(RecycleTest, RestoreAndDeleteRecordNamesAndRemoveTheRows)
 {
     TfrmRcyEandC* w = open();

@@ -52,12 +52,11 @@ QString CurrentRecycleFolder()
 
 bool NameListed(const QString& slot, const QString& name)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || slot.isEmpty())
         return false;
-    for (const QString& n : slot.split(QLatin1Char(',')))
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    // A run of whole entries: a name that holds a comma spans several.
+    const QChar comma = QLatin1Char(',');
+    return (comma + slot + comma).contains(comma + name + comma, Qt::CaseInsensitive);
 }
 
 QString AppendName(const QString& slot, const QString& name)

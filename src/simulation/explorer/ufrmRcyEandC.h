@@ -26,8 +26,8 @@ constexpr int SlotDeleted = 17;
 QString RecycleFolder(const QString& examRoot, const QString& examineeNo, int questionId);
 // The recycle folder of the running exercise ("" before the folders exist).
 QString CurrentRecycleFolder();
-// True when `name` is one of the comma-joined names of `slot` (whole names, letter
-// case ignored).
+// True when `name` is one or more whole entries of the comma-joined names of `slot`
+// (a name may hold a comma itself), letter case ignored.
 bool NameListed(const QString& slot, const QString& name);
 // slot + "," + name, or name when the slot is empty.
 QString AppendName(const QString& slot, const QString& name);
