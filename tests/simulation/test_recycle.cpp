@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "SimTestUtil.h"
@@ -141,7 +143,49 @@ TEST_F(RecycleTest, RecordedNamesHideWholeNamesOnly)
     sim::SetCurrentQuestion(&q);
 }
 
-TEST_F(RecycleTest, RestoreAndDeleteRecordNamesAndMoveTheFiles)
+// A name is listed in slot 11 or 17 when it is one or more whole comma-joined
+// entries of the slot, so a name that holds a comma itself is found again.
+TEST(RecycleNames, ANameIsListedAsWholeEntriesOfTheSlot)
+{
+    struct Case {
+        const char* name;
+        const char* slot;
+        const char* entry;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"only_entry", "a.txt", "a.txt", true},
+        {"later_entry", "a.txt,b.txt", "b.txt", true},
+        {"letter_case_ignored", "x.txt,AB.TXT", "ab.txt", true},
+        {"part_of_an_entry", "ab.txt", "b.txt", false},
+        {"entry_part_of_the_name", "b.tx", "b.txt", false},
+        {"name_with_a_comma", "x.txt,a,b.txt", "a,b.txt", true},
+        {"name_with_a_comma_alone", "a,b.txt", "a,b.txt", true},
+        {"comma_name_not_a_run_of_entries", "a,x,b.txt", "a,b.txt", false},
+        {"empty_name", "a.txt,", "", false},
+        {"empty_slot", "", "a.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recycle::NameListed(QString::fromUtf8(c.slot), QString::fromUtf8(c.entry)), c.listed);
+    }
+}
+
+TEST_F(RecycleTest, ARestoredNameWithACommaStaysHidden)
+{
+    put(bin + "/a,b.txt", 3);
+    TfrmRcyEandC* w = open();
+    for (const char* name : {"b.txt", "a,b.txt"}) {
+        select(w, name);
+        w->mnuRestore->trigger();
+    }
+    EXPECT_EQ(q.OpAnswer(11), QString("b.txt,a,b.txt"));
+    delete w;
+    w = open();
+    EXPECT_EQ(names(w), QStringList({"ab.txt", "报告.doc", "旧照片"}));
+}
+
+TEST_F(RecycleTest, RestoreAndDeleteRecordNamesAndRemoveTheRows)
 {
     TfrmRcyEandC* w = open();
     select(w, "ab.txt");
@@ -151,13 +195,13 @@ TEST_F(RecycleTest, RestoreAndDeleteRecordNamesAndMoveTheFiles)
     select(w, "b.txt");
     w->mnuRestore->trigger();
     EXPECT_EQ(q.OpAnswer(11), QString("ab.txt,b.txt"));
-    EXPECT_TRUE(QFileInfo::exists(question + "/ab.txt")); // back in the question folder
-    EXPECT_FALSE(QFileInfo::exists(bin + "/ab.txt"));
+    EXPECT_FALSE(QFileInfo::exists(question + "/ab.txt")); // the files stay where they are
+    EXPECT_TRUE(QFileInfo::exists(bin + "/ab.txt"));
 
     select(w, "报告.doc");
     w->mnuDelete->trigger();
     EXPECT_EQ(q.OpAnswer(17), QString("报告.doc"));
-    EXPECT_FALSE(QFileInfo::exists(bin + "/报告.doc"));
+    EXPECT_TRUE(QFileInfo::exists(bin + "/报告.doc"));
     EXPECT_EQ(names(w), QStringList({"旧照片"}));
     EXPECT_EQ(q.OpAnswer(10), QString());
 
@@ -176,7 +220,7 @@ TEST_F(RecycleTest, RestoreAndDeleteRecordNamesAndMoveTheFiles)
     w->ListView1Click();
     QTest::mouseClick(w->lblRestore, Qt::LeftButton);
     EXPECT_EQ(q.OpAnswer(11), QString("旧照片"));
-    EXPECT_TRUE(QFileInfo(question + "/旧照片/1.bmp").isFile());
+    EXPECT_TRUE(QFileInfo(bin + "/旧照片/1.bmp").isFile());
     EXPECT_EQ(q.OpAnswer(10), QString("1"));
     EXPECT_TRUE(w->Emptied());
     EXPECT_FALSE(w->lblEmpty->isVisible());
@@ -189,6 +233,63 @@ TEST_F(RecycleTest, RestoreAndDeleteRecordNamesAndMoveTheFiles)
     w = open();
     EXPECT_TRUE(w->Emptied());
     EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
+}
+
+// Every path, with its size, under a host folder, one a line.
+std::string tree(const QString& root)
+{
+    QStringList l;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        l << QDir(root).relativeFilePath(fi.filePath())
+                + (fi.isDir() ? "/" : ":" + QString::number(fi.size()));
+    }
+    l.sort();
+    return l.join('\n').toStdString();
+}
+
+// The bin is an imitation: what the student does is recorded in the slots, and the
+// files of the question folder and its recycle folder stay as they are.
+TEST_F(RecycleTest, ActionsRecordSlotsAndLeaveTheFilesAlone)
+{
+    struct Case {
+        const char* name;
+        const char* row; // selected before the action
+        const char* restored; // slot 11 before the action (undo acts only after a restore)
+        std::function<void(TfrmRcyEandC*)> act;
+        int slot;
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"context_menu_restore", "ab.txt", "", [](TfrmRcyEandC* w) { w->mnuRestore->trigger(); }, 11,
+         "ab.txt"},
+        {"task_link_restore", "旧照片", "",
+         [](TfrmRcyEandC* w) { QTest::mouseClick(w->lblRestore, Qt::LeftButton); }, 11, "旧照片"},
+        {"undo_delete", "b.txt", "x.txt", [](TfrmRcyEandC* w) { w->mnuUndoDelete->trigger(); }, 11, "b.txt"},
+        {"context_menu_delete", "报告.doc", "", [](TfrmRcyEandC* w) { w->mnuDelete->trigger(); }, 17,
+         "报告.doc"},
+        {"task_link_empty", "", "", [](TfrmRcyEandC* w) { QTest::mouseClick(w->lblEmpty, Qt::LeftButton); },
+         10, "1"},
+        {"file_menu_empty", "", "", [](TfrmRcyEandC* w) { w->mnuEmpty->trigger(); }, 10, "1"},
+    };
+    const std::string before = tree(question);
+    ASSERT_NE(before.find("Recycler/ab.txt:10"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuestion fresh;
+        fresh.OperationType = 26;
+        fresh.SetOpAnswer(11, QString::fromUtf8(c.restored));
+        sim::SetCurrentQuestion(&fresh);
+        TfrmRcyEandC* w = open();
+        select(w, QString::fromUtf8(c.row));
+        c.act(w);
+        EXPECT_EQ(fresh.OpAnswer(c.slot), QString::fromUtf8(c.recorded));
+        EXPECT_EQ(tree(question), before);
+        delete w;
+    }
+    sim::SetCurrentQuestion(&q);
 }
 
 TEST_F(RecycleTest, EmptyingThroughTheWindowTellsTheDesktop)
@@ -219,8 +320,7 @@ TEST_F(RecycleTest, EmptyingThroughTheWindowTellsTheDesktop)
     EXPECT_EQ(q.OpAnswer(10), QString("1"));
     EXPECT_FALSE(d->ImgRecy->isVisible());
     EXPECT_FALSE(deskEmpty->isEnabled());
-    EXPECT_FALSE(QFileInfo::exists(win::toHost(folder) + "/b.txt"));
-    EXPECT_TRUE(QFileInfo(win::toHost(folder)).isDir());
+    EXPECT_TRUE(QFileInfo::exists(win::toHost(folder) + "/b.txt")); // emptied in the slots only
     // Keys close neither the window nor the desktop.
     for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return})
         QTest::keyClick(w->ListView1, k);

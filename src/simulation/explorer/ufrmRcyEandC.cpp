@@ -15,7 +15,6 @@
 
 #include "environment/unDMDB.h"
 #include "platform/WinFileInfo.h"
-#include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "question/TQuestion.h"
 #include "simulation/desktop/SimWindows.h"
@@ -53,12 +52,11 @@ QString CurrentRecycleFolder()
 
 bool NameListed(const QString& slot, const QString& name)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || slot.isEmpty())
         return false;
-    for (const QString& n : slot.split(QLatin1Char(',')))
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    // A run of whole entries: a name that holds a comma spans several.
+    const QChar comma = QLatin1Char(',');
+    return (comma + slot + comma).contains(comma + name + comma, Qt::CaseInsensitive);
 }
 
 QString AppendName(const QString& slot, const QString& name)
@@ -311,29 +309,6 @@ void TfrmRcyEandC::ListView1Click()
         lblRestore->setText(QStringLiteral("还原选定的项目"));
 }
 
-// A restored entry goes back to the question folder; one of the same name there is
-// never replaced (the entry then stays in the recycle folder).
-void TfrmRcyEandC::restoreEntry(const QString& name)
-{
-    if (Folder.isEmpty())
-        return;
-    QString parent = Folder;
-    parent.chop(1);
-    parent = parent.left(parent.lastIndexOf(QLatin1Char('\\')) + 1);
-    win::MoveFile(Folder + name, parent + name);
-}
-
-void TfrmRcyEandC::deleteEntry(const QString& name)
-{
-    if (Folder.isEmpty())
-        return;
-    const QString path = Folder + name;
-    if (win::PathIsDir(path) && !win::IsLink(path))
-        win::DeleteTree(path, true, false);
-    else
-        win::DeleteFile(path, true);
-}
-
 void TfrmRcyEandC::afterRemoval()
 {
     lblCount->setText(QString::number(ListView1->topLevelItemCount()) + QStringLiteral("个对象"));
@@ -347,7 +322,6 @@ void TfrmRcyEandC::RestoreClick()
     if (name.isEmpty())
         return;
     sim::SetSlot(recycle::SlotRestored, recycle::AppendName(sim::Slot(recycle::SlotRestored), name));
-    restoreEntry(name);
     removeSelected();
     afterRemoval();
 }
@@ -358,7 +332,6 @@ void TfrmRcyEandC::RestoreLinkClick()
     if (name.isEmpty())
         return;
     sim::SetSlot(recycle::SlotRestored, name);
-    restoreEntry(name);
     removeSelected();
     afterRemoval();
 }
@@ -369,7 +342,6 @@ void TfrmRcyEandC::DeleteClick()
     if (name.isEmpty())
         return;
     sim::SetSlot(recycle::SlotDeleted, recycle::AppendName(sim::Slot(recycle::SlotDeleted), name));
-    deleteEntry(name);
     removeSelected();
     afterRemoval();
 }
@@ -380,7 +352,6 @@ void TfrmRcyEandC::UndoDeleteClick()
     if (sim::Slot(recycle::SlotRestored).isEmpty() || name.isEmpty())
         return;
     sim::SetSlot(recycle::SlotRestored, name);
-    restoreEntry(name);
     removeSelected();
     if (ListView1->topLevelItemCount() == 0)
         mnuFile->setEnabled(false);
@@ -389,8 +360,6 @@ void TfrmRcyEandC::UndoDeleteClick()
 
 void TfrmRcyEandC::EmptyClick()
 {
-    if (!Folder.isEmpty() && win::PathIsDir(Folder))
-        win::DeleteTree(Folder, false, false);
     ListView1->clear();
     enterEmptied();
 }

@@ -1,9 +1,8 @@
 #pragma once
 // " 回收站": the recycle folder of the question ({question folder}\Recycler\) listed
 // with icon, name and type; restoring (slot 11), deleting (slot 17) and emptying
-// (slot 10 "1", also when the list runs empty) as the student does them. A restored
-// entry goes back into the question folder, a deleted one and an emptied bin leave the
-// recycle folder; the slots are what is graded.
+// (slot 10 "1", also when the list runs empty) as the student does them. Only the
+// slots change: the files of the recycle folder stay where they are.
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -27,8 +26,8 @@ constexpr int SlotDeleted = 17;
 QString RecycleFolder(const QString& examRoot, const QString& examineeNo, int questionId);
 // The recycle folder of the running exercise ("" before the folders exist).
 QString CurrentRecycleFolder();
-// True when `name` is one of the comma-joined names of `slot` (whole names, letter
-// case ignored).
+// True when `name` is one or more whole entries of the comma-joined names of `slot`
+// (a name may hold a comma itself), letter case ignored.
 bool NameListed(const QString& slot, const QString& name);
 // slot + "," + name, or name when the slot is empty.
 QString AppendName(const QString& slot, const QString& name);
@@ -83,8 +82,6 @@ private:
     void fillList();
     QString selectedName() const;
     void removeSelected();
-    void restoreEntry(const QString& name);
-    void deleteEntry(const QString& name);
     void enterEmptied();
     void afterRemoval();
 
