@@ -2,6 +2,8 @@
 // upload.
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <exception>
 
 #include "common/Prompts.h"
@@ -13,7 +15,17 @@
 #include "web/webServer.h"
 
 namespace {
+
+// True when the website answered with a JSON object; any other answer (also none, after
+// a failed post) is not read and not logged beyond the post's own lines.
+bool isJsonObject(const QString& response)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(response.toUtf8().trimmed(), &err);
+    return err.error == QJsonParseError::NoError && doc.isObject();
 }
+
+} // namespace
 
 bool TwebServer::SaveOp(const QString& archivePath)
 {
@@ -76,6 +88,10 @@ bool TwebServer::doup(const QString& evaluation)
         const QString response = WebTamry->PostScores(win::fromAnsi(body), callback);
         if (DM)
             DM->WriteInfoLog(QStringLiteral("上传成绩：") + response);
+        if (!isJsonObject(response)) {
+            TDM::WriteLog(QStringLiteral("KelTamry_Exercise_Answer_HandPaper_UploadQuestionScore FAIL."));
+            return false;
+        }
         QString analysis;
         const bool production = DM ? DM->ProductionFormat : true;
         const bool accepted = ReadUploadAnswer(response.toUtf8(), production, &analysis);

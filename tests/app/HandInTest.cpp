@@ -3,9 +3,11 @@
 // question.
 #include <gtest/gtest.h>
 
+#include "../question/CaptureLog.h"
 #include "../web/DroppingServer.h"
 #include "app/ufrmTool.h"
 #include "environment/unDMDB.h"
+#include "log/RunLog.h"
 #include "scoring/pfEngine.h"
 #include "support/ScriptedPrompts.h"
 #include "web/webServer.h"
@@ -47,4 +49,43 @@ TEST(HandIn, DroppedUploadIsOneFailedAttemptEach)
     ASSERT_EQ(site.bodies.size(), 2);
     EXPECT_TRUE(site.bodies[0].startsWith(QStringLiteral("scores=")));
     EXPECT_EQ(site.bodies[0], site.bodies[1]);
+}
+
+// A post that brings no answer back: the upload logs the post, the transport's failure,
+// the empty answer and the upload's failure, and no line for an answer it could not read.
+TEST(HandIn, UnreadableAnswerIsNotLoggedAsAnAnswer)
+{
+    std::unique_ptr<TDM> dm;
+    if (!DM)
+        dm = std::make_unique<TDM>();
+    DroppingServer site;
+    ASSERT_TRUE(site.listening());
+    QuietTool tool;
+    TwebServer web;
+    const QString url = site.url(QStringLiteral("/score"));
+    web.PaperInfo.urls.callback = url;
+    auto log = std::make_shared<MemoryLog>();
+    const ILogCtrlPtr runLogger = RunLogger();
+    const ILogCtrlPtr dmLogger = DM->Logger;
+    SetRunLogger(log);
+    DM->Logger = log;
+    web.WebTamry->Logger = log;
+    tool.FwebServer = &web;
+    ScopedPrompts prompts;
+    prompts->answers = {false}; // no retry
+    tool.HandPaper();
+    tool.FwebServer = nullptr;
+    SetRunLogger(runLogger);
+    DM->Logger = dmLogger;
+    const QStringList& lines = log->lines;
+    const qsizetype at = lines.indexOf(QStringLiteral("上传成绩：") + url);
+    ASSERT_GE(at, 1) << lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GE(lines.size(), at + 5) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[at - 1].startsWith(QStringLiteral("--------------")));
+    EXPECT_EQ(log->levels[at + 1], MSG_ERROR); // the transport's message
+    EXPECT_EQ(lines[at + 2], QStringLiteral("上传成绩："));
+    EXPECT_EQ(log->levels[at + 2], MSG_INFO);
+    EXPECT_EQ(lines[at + 3],
+              QStringLiteral("KelTamry_Exercise_Answer_HandPaper_UploadQuestionScore FAIL."));
+    EXPECT_EQ(lines[at + 4], QStringLiteral("TwebServer.UploadScore Out"));
 }
