@@ -1,6 +1,7 @@
 // The simulated desktop: its modes, the exit rule, the description picture, the
 // recycle bin, the taskbar auto-hide and the security-program entries.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -134,6 +135,39 @@ TEST_F(DesktopTest, ModesDecideWhichHotSpotsAndTrayItemsAct)
         userDoubleClick(d->lblOperationIIS);
         ASSERT_EQ(fakes.opened, QStringList{"TfrmIIS"});
         EXPECT_TRUE(fakes.options.last().modal);
+        delete d;
+    }
+}
+
+// A right click on an icon opens the icon's own menu; an icon without one (IIS)
+// leaves the click to the desktop, whose menu then opens.
+TEST_F(DesktopTest, RightClickOnAnIconWithoutMenuOpensTheDesktopMenu)
+{
+    struct Case {
+        const char* name;
+        QWidget* (*hotSpot)(TfrmOperationMain*);
+        QMenu* (*expected)(TfrmOperationMain*);
+    };
+    const Case cases[] = {
+        {"IIS icon without menu", [](TfrmOperationMain* d) -> QWidget* { return d->lblOperationIIS; },
+         [](TfrmOperationMain* d) { return d->PPMainR; }},
+        {"Internet Explorer icon", [](TfrmOperationMain* d) -> QWidget* { return d->lblOperationIE; },
+         [](TfrmOperationMain* d) { return d->ppIE; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmOperationMain* d = makeDesktop(26, makePicture());
+        QWidget* spot = c.hotSpot(d);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), spot->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(spot, &e);
+        QMenu* menu = c.expected(d);
+        EXPECT_TRUE(menu->isVisible());
+        for (QMenu* m : {d->PPMainR, d->ppIE}) {
+            if (m != menu) {
+                EXPECT_FALSE(m->isVisible());
+            }
+        }
+        menu->hide();
         delete d;
     }
 }
