@@ -200,6 +200,36 @@ TEST_F(DesktopTest, ExitButtonFollowsTheVisibleSimulatedWindows)
     EXPECT_TRUE(QTest::qWaitFor([&] { return d->btClose->isEnabled(); }, 1100));
 }
 
+// The exit button waits for the listed simulated windows only; a drive property
+// sheet or the device manager left open does not keep the student on the desktop.
+TEST_F(DesktopTest, ExitButtonWaitsOnlyForTheListedWindows)
+{
+    struct Case {
+        const char* cls;
+        bool blocksExit;
+    };
+    const Case cases[] = {
+        {"TfrmControlForm", true},
+        {"TfrmExplorer", true},
+        {"TfrmRegPrintOK", true},
+        {"Tfrmproperty", false},
+        {"TfrmManagementConsole", false},
+    };
+    TfrmOperationMain* d = makeDesktop(26, makePicture());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        fakes.add(c.cls);
+        QPointer<QWidget> w = sim::OpenWindow(c.cls);
+        ASSERT_TRUE(w && w->isVisible());
+        d->tmrRefreshTimer();
+        EXPECT_EQ(d->btClose->isEnabled(), !c.blocksExit);
+        w->hide();
+        d->tmrRefreshTimer();
+        EXPECT_TRUE(d->btClose->isEnabled());
+    }
+    delete d;
+}
+
 TEST_F(DesktopTest, LeavingAsksFirstAndDecliningChangesNothing)
 {
     struct Case {
