@@ -1,6 +1,7 @@
 // The simulated desktop: its modes, the exit rule, the description picture, the
 // recycle bin, the taskbar auto-hide and the security-program entries.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -138,6 +139,39 @@ TEST_F(DesktopTest, ModesDecideWhichHotSpotsAndTrayItemsAct)
     }
 }
 
+// A right click on an icon opens the icon's own menu; an icon without one (IIS)
+// leaves the click to the desktop, whose menu then opens.
+TEST_F(DesktopTest, RightClickOnAnIconWithoutMenuOpensTheDesktopMenu)
+{
+    struct Case {
+        const char* name;
+        QWidget* (*hotSpot)(TfrmOperationMain*);
+        QMenu* (*expected)(TfrmOperationMain*);
+    };
+    const Case cases[] = {
+        {"IIS icon without menu", [](TfrmOperationMain* d) -> QWidget* { return d->lblOperationIIS; },
+         [](TfrmOperationMain* d) { return d->PPMainR; }},
+        {"Internet Explorer icon", [](TfrmOperationMain* d) -> QWidget* { return d->lblOperationIE; },
+         [](TfrmOperationMain* d) { return d->ppIE; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmOperationMain* d = makeDesktop(26, makePicture());
+        QWidget* spot = c.hotSpot(d);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), spot->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(spot, &e);
+        QMenu* menu = c.expected(d);
+        EXPECT_TRUE(menu->isVisible());
+        for (QMenu* m : {d->PPMainR, d->ppIE}) {
+            if (m != menu) {
+                EXPECT_FALSE(m->isVisible());
+            }
+        }
+        menu->hide();
+        delete d;
+    }
+}
+
 TEST_F(DesktopTest, EachFtpOpeningAddsAWindowThatDiesWithTheDesktop)
 {
     TfrmOperationMain* d = makeDesktop(22);
@@ -164,6 +198,36 @@ TEST_F(DesktopTest, ExitButtonFollowsTheVisibleSimulatedWindows)
     ie->btClose->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ie.isNull(); }, 500));
     EXPECT_TRUE(QTest::qWaitFor([&] { return d->btClose->isEnabled(); }, 1100));
+}
+
+// The exit button waits for the listed simulated windows only; a drive property
+// sheet or the device manager left open does not keep the student on the desktop.
+TEST_F(DesktopTest, ExitButtonWaitsOnlyForTheListedWindows)
+{
+    struct Case {
+        const char* cls;
+        bool blocksExit;
+    };
+    const Case cases[] = {
+        {"TfrmControlForm", true},
+        {"TfrmExplorer", true},
+        {"TfrmRegPrintOK", true},
+        {"Tfrmproperty", false},
+        {"TfrmManagementConsole", false},
+    };
+    TfrmOperationMain* d = makeDesktop(26, makePicture());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        fakes.add(c.cls);
+        QPointer<QWidget> w = sim::OpenWindow(c.cls);
+        ASSERT_TRUE(w && w->isVisible());
+        d->tmrRefreshTimer();
+        EXPECT_EQ(d->btClose->isEnabled(), !c.blocksExit);
+        w->hide();
+        d->tmrRefreshTimer();
+        EXPECT_TRUE(d->btClose->isEnabled());
+    }
+    delete d;
 }
 
 TEST_F(DesktopTest, LeavingAsksFirstAndDecliningChangesNothing)

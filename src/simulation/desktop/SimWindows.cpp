@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QSet>
 #include <QVector>
 
 #include "question/OperationTypes.h"
@@ -52,15 +51,6 @@ const QStringList& timerList()
     return l;
 }
 
-// Known classes that the timer does not look at: the desktop itself and the modal
-// sub-dialogs of other simulated windows.
-const QSet<QString>& notChecked()
-{
-    static const QSet<QString> s{"TfrmOperationMain", "TfrmLanSet", "TfrmAddSafeWeb", "TfrmAddUnSafeWeb",
-                                 "TfrmMydocumentProperty"};
-    return s;
-}
-
 // CloseOperationWindows: these are only closed (their owners destroy them later).
 const QStringList& closeOnlyList()
 {
@@ -97,12 +87,9 @@ const WindowClass* find(const QString& name)
     return nullptr;
 }
 
-bool checkedByTimer(const QString& name)
-{
-    if (timerList().contains(name))
-        return true;
-    return !notChecked().contains(name);
-}
+// Only the listed windows keep the exit button disabled; the modal sub-dialogs, the
+// drive property sheets and the device manager do not.
+bool checkedByTimer(const QString& name) { return timerList().contains(name); }
 
 } // namespace
 

@@ -9,13 +9,13 @@
 //
 //     static sim::Registrar<TfrmRecy> regRecy("TfrmRecy");
 //
-// The desktop then finds it by class name: its refresh timer sees it when visible,
-// CloseOperationWindows closes it in its turn, and the desktop's actions open it
-// (sim::OpenWindow("TfrmRecy", ...)). Nothing in the desktop needs to change.
+// The desktop then finds it by class name: its refresh timer sees it when visible and
+// CloseOperationWindows closes it in its turn (both for the classes they list), and
+// the desktop's actions open it (sim::OpenWindow("TfrmRecy", ...)).
 //
 // How each known class is treated by the timer and by CloseOperationWindows is kept
 // in one table in SimWindows.cpp (the classes the desktop lists). A class that is not
-// in that table is checked by the timer and not closed by CloseOperationWindows.
+// in that table is neither checked by the timer nor closed by CloseOperationWindows.
 #include <QFont>
 #include <QPointer>
 #include <QString>

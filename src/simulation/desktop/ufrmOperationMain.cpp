@@ -117,8 +117,12 @@ void THotSpot::mouseDoubleClickEvent(QMouseEvent* e)
 
 void THotSpot::contextMenuEvent(QContextMenuEvent* e)
 {
+    // A hot spot without a menu of its own leaves the right click to the desktop
+    // under it, whose menu then opens.
     if (PopupMenu)
         PopupMenu->popup(e->globalPos());
+    else
+        e->ignore();
 }
 
 // ---- TfrmOperationMain --------------------------------------------------------------

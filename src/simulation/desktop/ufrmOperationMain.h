@@ -27,7 +27,8 @@ class QFrame;
 class TQuestion;
 
 // A transparent label over a picture that reacts to double-clicks and opens its
-// popup menu on a right click (only while enabled, like the original labels).
+// popup menu on a right click (only while enabled, like the original labels); one
+// without a menu leaves the right click to the desktop under it.
 class THotSpot : public QLabel {
     Q_OBJECT
 public:
