@@ -7,8 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMutex>
-#include <QSet>
 
 #include <exception>
 

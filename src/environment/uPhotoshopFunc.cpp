@@ -2,8 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMutex>
-#include <QSet>
+#include <optional>
 
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
@@ -23,16 +22,28 @@ namespace {
 const QString kSettingsFolder = QStringLiteral("\\Adobe\\Adobe Photoshop CS3\\Adobe Photoshop CS3 Settings");
 const QString kPrefsName = QStringLiteral("\\Adobe Photoshop CS3 Prefs.psp");
 
-// The folder where the user's own preferences wait while the prepared ones are
-// installed: A + "\Pravik\PhotoshopPrefs\". "installed" marks an installation; "user.psp"
-// is the user's file (absent when the user had none).
-QString backupFolder(const QString& appData)
-{
-    return appData + QStringLiteral("\\Pravik\\PhotoshopPrefs\\");
-}
+// The image program's preferences file and the place where the user's own file waits
+// while the prepared one is installed, all under the application-data folder A:
+// A + "\Pravik\PhotoshopPrefs\" holds "installed", the mark of an installation, and
+// "user.psp", the user's file (absent when the user had none).
+struct TPreferencesPaths {
+    QString prefs;
+    QString folder;
+    QString marker;
+    QString saved;
+};
 
-// The image program's preferences file under the application-data folder A.
-QString preferencesIn(const QString& appData) { return appData + kSettingsFolder + kPrefsName; }
+// The paths; nothing when %appdata% cannot be read.
+std::optional<TPreferencesPaths> preferencesPaths()
+{
+    bool ok = false;
+    const QString a = win::GetEnvironmentVariable(QStringLiteral("appdata"), &ok);
+    if (!ok)
+        return std::nullopt;
+    const QString folder = a + QStringLiteral("\\Pravik\\PhotoshopPrefs\\");
+    return TPreferencesPaths{a + kSettingsFolder + kPrefsName, folder, folder + QStringLiteral("installed"),
+                             folder + QStringLiteral("user.psp")};
+}
 
 QString programPslogfst() { return win::ProgramDir() + QStringLiteral("pslogfst\\"); }
 
@@ -97,53 +108,41 @@ bool createEmpty(const QString& winPath)
 
 QString TPhotoShopSet::PreferencesFile()
 {
-    bool ok = false;
-    const QString a = win::GetEnvironmentVariable(QStringLiteral("appdata"), &ok);
-    if (!ok)
-        return {};
-    return preferencesIn(a);
+    const auto p = preferencesPaths();
+    return p ? p->prefs : QString();
 }
 
 bool TPhotoShopSet::PreferencesInstalled()
 {
-    bool ok = false;
-    const QString a = win::GetEnvironmentVariable(QStringLiteral("appdata"), &ok);
-    return ok && pathutil::FileExists(backupFolder(a) + QStringLiteral("installed"));
+    const auto p = preferencesPaths();
+    return p && pathutil::FileExists(p->marker);
 }
 
 bool TPhotoShopSet::BackupUserPreferences()
 {
-    bool ok = false;
-    const QString a = win::GetEnvironmentVariable(QStringLiteral("appdata"), &ok);
-    if (!ok)
+    const auto p = preferencesPaths();
+    if (!p)
         return false;
-    const QString folder = backupFolder(a);
-    const QString marker = folder + QStringLiteral("installed");
-    if (pathutil::FileExists(marker))
+    if (pathutil::FileExists(p->marker))
         return true; // the user's state is kept already (a second installation)
-    if (!pathutil::ForceDirectories(folder))
+    if (!pathutil::ForceDirectories(p->folder))
         return false;
-    const QString prefs = preferencesIn(a);
-    const QString saved = folder + QStringLiteral("user.psp");
-    win::DeleteFile(saved, true);
-    if (pathutil::FileExists(prefs) && !win::CopyFile(prefs, saved, false))
+    win::DeleteFile(p->saved, true);
+    if (pathutil::FileExists(p->prefs) && !win::CopyFile(p->prefs, p->saved, false))
         return false;
     journal::Record(changekind::PhotoshopPreferences, QString());
-    return win::WriteFileAtomic(marker, QByteArray("1\r\n"));
+    return win::WriteFileAtomic(p->marker, QByteArray("1\r\n"));
 }
 
 bool TPhotoShopSet::RestoreUserPreferences()
 {
-    bool ok = false;
-    const QString a = win::GetEnvironmentVariable(QStringLiteral("appdata"), &ok);
-    if (!ok)
+    const auto p = preferencesPaths();
+    if (!p)
         return false;
-    const QString folder = backupFolder(a);
-    const QString marker = folder + QStringLiteral("installed");
-    if (!pathutil::FileExists(marker))
+    if (!pathutil::FileExists(p->marker))
         return true;
-    const QString prefs = preferencesIn(a);
-    const QString saved = folder + QStringLiteral("user.psp");
+    const QString& prefs = p->prefs;
+    const QString& saved = p->saved;
     bool back = false;
     if (pathutil::FileExists(saved)) {
         pathutil::ForceDirectories(pathutil::ExtractFilePath(prefs));
@@ -156,8 +155,8 @@ bool TPhotoShopSet::RestoreUserPreferences()
         return false;
     }
     win::DeleteFile(saved, true);
-    win::DeleteFile(marker, true);
-    win::RemoveDirectory(pathutil::ExcludeTrailingBackslash(folder));
+    win::DeleteFile(p->marker, true);
+    win::RemoveDirectory(pathutil::ExcludeTrailingBackslash(p->folder));
     return true;
 }
 

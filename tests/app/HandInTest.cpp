@@ -21,18 +21,27 @@ public:
     bool StartExercise() override { return true; }
 };
 
-} // namespace
+// A toolbar whose website client posts the score to a site that drops the connection.
+class HandIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!DM)
+            m_dm = std::make_unique<TDM>();
+        ASSERT_TRUE(site.listening());
+        web.PaperInfo.urls.callback = site.url(QStringLiteral("/score"));
+    }
 
-TEST(HandIn, DroppedUploadIsOneFailedAttemptEach)
-{
-    std::unique_ptr<TDM> dm;
-    if (!DM)
-        dm = std::make_unique<TDM>();
+    std::unique_ptr<TDM> m_dm;
     DroppingServer site;
-    ASSERT_TRUE(site.listening());
     QuietTool tool;
     TwebServer web;
-    web.PaperInfo.urls.callback = site.url(QStringLiteral("/score"));
+};
+
+} // namespace
+
+TEST_F(HandIn, DroppedUploadIsOneFailedAttemptEach)
+{
     tool.FwebServer = &web;
     ScopedPrompts prompts;
     prompts->answers = {true, false}; // retry once, then give up
@@ -53,17 +62,9 @@ TEST(HandIn, DroppedUploadIsOneFailedAttemptEach)
 
 // A post that brings no answer back: the upload logs the post, the transport's failure,
 // the empty answer and the upload's failure, and no line for an answer it could not read.
-TEST(HandIn, UnreadableAnswerIsNotLoggedAsAnAnswer)
+TEST_F(HandIn, UnreadableAnswerIsNotLoggedAsAnAnswer)
 {
-    std::unique_ptr<TDM> dm;
-    if (!DM)
-        dm = std::make_unique<TDM>();
-    DroppingServer site;
-    ASSERT_TRUE(site.listening());
-    QuietTool tool;
-    TwebServer web;
-    const QString url = site.url(QStringLiteral("/score"));
-    web.PaperInfo.urls.callback = url;
+    const QString url = web.PaperInfo.urls.callback;
     auto log = std::make_shared<MemoryLog>();
     const ILogCtrlPtr runLogger = RunLogger();
     const ILogCtrlPtr dmLogger = DM->Logger;
