@@ -68,6 +68,13 @@ print_phases() {
 # The fuzz targets (fuzz/): clang with libFuzzer's runtime, and the symbolizer for
 # readable findings.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+
+# The real programs a student's PC has, which the end-to-end tests drive: the browsers
+# that hand a clicked exercise link to the client, the office programs of the office
+# questions (and their scripting bridge, which the tests use to edit a document as a
+# student would), and a window manager to test the toolbar's stacking under.
+DESKTOP_PACKAGES=(chromium firefox-esr libreoffice-writer libreoffice-calc libreoffice-impress
+                  python3-uno openbox)
 FUZZ_TARGETS=(fuzz_xml fuzz_rtzt fuzz_launch fuzz_ini fuzz_registry fuzz_archive fuzz_rtf
               fuzz_delimited fuzz_base64_gbk)
 
@@ -114,7 +121,7 @@ cmd=${1:-test}
 shift || true
 case "$cmd" in
   test)
-    PACKAGES+=("${FUZZ_PACKAGES[@]}")
+    PACKAGES+=("${FUZZ_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}")
     install_missing
     build_preset ci
     (cd build/ci && ctest --output-on-failure -j "$(jobs)" "$@")
