@@ -5,12 +5,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "SimTestUtil.h"
@@ -337,6 +341,194 @@ TEST_F(MyCPTest, ExplorerTreeAndMyDocumentsProperties)
     EXPECT_TRUE(QTest::qWaitFor([] { return sim::Ref<TfrmMydocumentProperty>().isNull(); }));
 }
 
+// My Computer and the Explorer open at their size in the middle of the screen, as the
+// desktop's other windows; a My Computer shown again stays where it was moved.
+TEST_F(MyCPTest, WindowsOpenCentredOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        const char* cls;
+        const char* verb;
+    };
+    const Case cases[] = {
+        {"My Computer from the desktop icon", "TfrmMyCP", ""},
+        {"My Computer from the taskbar button of drive D:", "TfrmMyCP", "DriveD"},
+        {"Explorer", "TfrmExplorer", "FolderPanel"},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete sim::Ref<TfrmMyCP>().data();
+        QWidget* w = sim::OpenWindow(c.cls, sim::OpenOptions{false, false, QString::fromLatin1(c.verb)});
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(w->size(), QSize(854, 642));
+        EXPECT_EQ(w->frameGeometry().topLeft(), screen.center() - QPoint(854 / 2, 642 / 2));
+    }
+    TfrmMyCP* w = open();
+    ASSERT_TRUE(w);
+    w->move(40, 30);
+    w->close();
+    sim::OpenWindow("TfrmMyCP", sim::OpenOptions{false, false, "DriveD"});
+    EXPECT_EQ(sim::Ref<TfrmMyCP>().data(), w);
+    EXPECT_EQ(w->pos(), QPoint(40, 30));
+}
+
+// A right click as the window system delivers it: press and release on the top-level
+// window at the place of `at` in `target`.
+void rightClick(QWidget* target, QPoint at)
+{
+    QWindow* win = target->window()->windowHandle();
+    ASSERT_TRUE(win);
+    QTest::mouseClick(win, Qt::RightButton, {}, win->mapFromGlobal(target->mapToGlobal(at)));
+}
+
+QStringList captions(QMenu* menu)
+{
+    QStringList l;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            l << a->text();
+    return l;
+}
+
+// The list's own menu opens wherever the student asks for it on the shown drive list:
+// a right click on an empty place or on a row in every view, the Menu key and
+// Shift+F10, and a context-menu event handed to the list's viewport.
+TEST_F(MyCPTest, ListMenuOpensOnTheDriveListInEveryView)
+{
+    enum class Ask { RightClickEmpty, RightClickRow, ViewportEvent, MenuKey, ShiftF10 };
+    struct Case {
+        const char* name;
+        bool explorer;
+        int view;
+        Ask ask;
+    };
+    const Case cases[] = {
+        {"details, empty place", false, 5, Ask::RightClickEmpty},
+        {"details, row", false, 5, Ask::RightClickRow},
+        {"thumbnails, empty place", false, 1, Ask::RightClickEmpty},
+        {"tiles, row", false, 2, Ask::RightClickRow},
+        {"icons, row", false, 3, Ask::RightClickRow},
+        {"list, empty place", false, 4, Ask::RightClickEmpty},
+        {"details, event to the viewport", false, 5, Ask::ViewportEvent},
+        {"icons, event to the viewport", false, 3, Ask::ViewportEvent},
+        {"details, Menu key", false, 5, Ask::MenuKey},
+        {"list, Shift+F10", false, 4, Ask::ShiftF10},
+        {"Explorer details, row", true, 5, Ask::RightClickRow},
+        {"Explorer tiles, empty place", true, 2, Ask::RightClickEmpty},
+        {"Explorer icons, Menu key", true, 3, Ask::MenuKey},
+    };
+    const QStringList items = {"查看(&V)", "排列图标(&I)", "刷新(&E)", "粘贴(&P)",
+                               "粘贴快捷方式(&S)", "新建(&W)", "属性(&R)"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        q.SetOpAnswer(14, QString());
+        q.SetOpAnswer(15, QString());
+        TfrmMyCP* w = c.explorer ? static_cast<TfrmMyCP*>(sim::OpenWindow(
+                                       "TfrmExplorer", sim::OpenOptions{false, false, "FolderPanel"}))
+                                 : open();
+        ASSERT_TRUE(w && w->isVisible());
+        openD(w);
+        w->ViewItemClick(c.view);
+        TDiskList* list = w->LvDiskContern;
+        ASSERT_TRUE(list->isVisible());
+        QAbstractItemView* view = c.view == 5 ? static_cast<QAbstractItemView*>(list->Report)
+                                              : static_cast<QAbstractItemView*>(list->Icons);
+        ASSERT_TRUE(view->isVisible());
+        pump(20);
+        const QModelIndex first = view->model()->index(0, 0);
+        const QPoint row = view->visualRect(first).center();
+        // The lower right corner of the part of the list that the window shows.
+        const QPoint empty = view->viewport()->visibleRegion().boundingRect().bottomRight() - QPoint(8, 8);
+        ASSERT_FALSE(view->indexAt(empty).isValid());
+        ASSERT_TRUE(view->indexAt(row).isValid());
+        switch (c.ask) {
+        case Ask::RightClickEmpty:
+            rightClick(view->viewport(), empty);
+            break;
+        case Ask::RightClickRow:
+            rightClick(view->viewport(), row);
+            break;
+        case Ask::ViewportEvent: {
+            QContextMenuEvent e(QContextMenuEvent::Mouse, row, view->viewport()->mapToGlobal(row));
+            QApplication::sendEvent(view->viewport(), &e);
+            break;
+        }
+        case Ask::MenuKey:
+        case Ask::ShiftF10:
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                              w->windowHandle()->mapFromGlobal(view->viewport()->mapToGlobal(row)));
+            ASSERT_TRUE(view->hasFocus() || view->viewport()->hasFocus());
+            if (c.ask == Ask::MenuKey)
+                QTest::keyClick(w->windowHandle(), Qt::Key_Menu);
+            else
+                QTest::keyClick(w->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+            break;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->PPIocArrary->isVisible(); }, 1000));
+        EXPECT_EQ(QApplication::activePopupWidget(), w->PPIocArrary);
+        EXPECT_EQ(captions(w->PPIocArrary), items);
+        w->PPIocArrary->close();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000));
+    }
+}
+
+// Items chosen in the list's menu with the mouse act as the main menu's: they record
+// the slot, change the shown list and check the item in every menu.
+TEST_F(MyCPTest, ListMenuItemsActAsTheMainMenus)
+{
+    struct Case {
+        const char* name;
+        bool explorer;
+        const char* submenu;
+        const char* item;
+        int slot;
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"My Computer, sort by size", false, "排列图标(&I)", "大小(&S)", 15, "D:2"},
+        {"My Computer, list view", false, "查看(&V)", "列表(&L)", 14, "D:4"},
+        {"Explorer, thumbnails", true, "查看(&V)", "缩略图(&H)", 14, "D:1"},
+        {"Explorer, sort by type", true, "排列图标(&I)", "类型(&T)", 15, "D:3"},
+    };
+    auto clickItem = [](QMenu* menu, const QString& caption) {
+        QAction* a = TfrmOperationMain::FindAction(menu, {caption});
+        EXPECT_TRUE(a) << caption.toStdString();
+        if (a)
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        return a;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        q.SetOpAnswer(14, QString());
+        q.SetOpAnswer(15, QString());
+        TfrmMyCP* w = c.explorer ? static_cast<TfrmMyCP*>(sim::OpenWindow(
+                                       "TfrmExplorer", sim::OpenOptions{false, false, "FolderPanel"}))
+                                 : open();
+        openD(w);
+        QWidget* viewport = w->LvDiskContern->Report->viewport();
+        pump(20);
+        rightClick(viewport, viewport->visibleRegion().boundingRect().bottomRight() - QPoint(8, 8));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->PPIocArrary->isVisible(); }, 1000));
+        QAction* sub = clickItem(w->PPIocArrary, QString::fromUtf8(c.submenu));
+        ASSERT_TRUE(sub && sub->menu());
+        ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->menu()->isVisible(); }, 1000));
+        QAction* item = clickItem(sub->menu(), QString::fromUtf8(c.item));
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000));
+        EXPECT_EQ(q.OpAnswer(c.slot), QString::fromUtf8(c.recorded));
+        const int code = QString::fromUtf8(c.recorded).mid(2).toInt();
+        const QList<QAction*> same = c.slot == 14 ? w->ViewItems(code) : w->SortItems(code);
+        EXPECT_TRUE(same.contains(item));
+        for (QAction* a : same)
+            EXPECT_TRUE(a->isChecked()) << a->parent()->objectName().toStdString();
+        if (c.slot == 14)
+            EXPECT_EQ(w->LvDiskContern->ViewStyle(), code);
+        else
+            EXPECT_EQ(w->LvDiskContern->SortColumn(), code - 1);
+    }
+}
+
 TEST_F(MyCPTest, Pictures)
 {
     TfrmMyCP* w = open();
@@ -348,6 +540,11 @@ TEST_F(MyCPTest, Pictures)
         pump(30);
         EXPECT_TRUE(w->grab().save(shotsDir() + QStringLiteral("/mycp_view%1.png").arg(code)));
     }
+    QWidget* viewport = w->LvDiskContern->Icons->viewport();
+    rightClick(viewport, QPoint(300, 300));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->PPIocArrary->isVisible(); }, 1000));
+    EXPECT_TRUE(w->PPIocArrary->grab().save(shotsDir() + "/mycp_list_menu.png"));
+    w->PPIocArrary->close();
     w->DiskPropertyClick('D');
     pump(30);
     EXPECT_TRUE(sim::Ref<Tfrmproperty>()->grab().save(shotsDir() + "/drive_property_d.png"));

@@ -1,9 +1,9 @@
 #include "simulation/controlpanel/PicturePage.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
+
+#include "simulation/desktop/SimWindows.h"
 
 THotRect::THotRect(QWidget* parent, const char* name, const QRect& rect, bool handCursor) : QWidget(parent)
 {
@@ -52,11 +52,7 @@ THotRect* TPictureWindow::AddHotSpot(const char* name, const QRect& rect, bool h
     return new THotRect(this, name, rect, handCursor);
 }
 
-void TPictureWindow::CentreOnScreen()
-{
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-}
+void TPictureWindow::CentreOnScreen() { sim::CentreOnScreen(this); }
 
 void TPictureWindow::paintEvent(QPaintEvent*)
 {

@@ -113,6 +113,12 @@ bool AnswerTextIsFor(int dialogType)
 
 QWidget* WindowParent() { return CurrentWindow(QStringLiteral("TfrmOperationMain")); }
 
+void CentreOnScreen(QWidget* w)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        w->move(screen->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
 void ShowWindow(QWidget* w, const OpenOptions& options, bool centre)
 {
     if (!w)
@@ -121,12 +127,7 @@ void ShowWindow(QWidget* w, const OpenOptions& options, bool centre)
         w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (centre) {
         w->adjustSize();
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect avail = screen->availableGeometry();
-            const QSize size = w->size();
-            w->move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
-        }
+        CentreOnScreen(w);
     }
     if (!options.modal) {
         w->show();

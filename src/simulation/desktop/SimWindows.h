@@ -69,6 +69,10 @@ struct OpenOptions {
 // take input while the desktop runs modally), else none.
 QWidget* WindowParent();
 
+// Moves a top-level window so that it sits in the middle of the primary screen's
+// available area (at its present size).
+void CentreOnScreen(QWidget* w);
+
 // Shows a freshly created window as asked: stay-on-top, centred on the screen when
 // `centre`, modal or not. For a modal window this returns once it has closed.
 void ShowWindow(QWidget* w, const OpenOptions& options, bool centre = false);

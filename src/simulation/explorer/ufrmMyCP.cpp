@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -27,6 +30,13 @@
 
 namespace {
 
+// A new window opens in the middle of the screen; a window shown again stays where
+// the student left it.
+void showMyComputer(QWidget* w, const sim::OpenOptions& o, bool isNew)
+{
+    sim::ShowWindow(w, sim::OpenOptions{o.stayOnTop, false, {}}, isNew);
+}
+
 // The icon's double-click (the desktop's 我的电脑) replaces any My Computer by a new
 // one; "DriveD" (the taskbar button) shows the existing one, or a new one, and opens
 // drive D:.
@@ -34,16 +44,17 @@ QWidget* openMyComputer(const sim::OpenOptions& o)
 {
     if (o.verb == QLatin1String("DriveD")) {
         TfrmMyCP* w = sim::Ref<TfrmMyCP>().data();
-        if (!w) {
+        const bool isNew = !w;
+        if (isNew) {
             w = new TfrmMyCP(sim::WindowParent());
             w->setWindowFlag(Qt::Window, true);
         }
-        sim::ShowWindow(w, sim::OpenOptions{o.stayOnTop, false, {}});
+        showMyComputer(w, o, isNew);
         w->DiskDDblClick();
         return w;
     }
     TfrmMyCP* w = sim::Recreate<TfrmMyCP>();
-    sim::ShowWindow(w, sim::OpenOptions{o.stayOnTop, false, {}});
+    showMyComputer(w, o, true);
     return sim::Ref<TfrmMyCP>().data();
 }
 
@@ -51,7 +62,7 @@ QWidget* openExplorer(const sim::OpenOptions& o)
 {
     TfrmExplorer* w = sim::Recreate<TfrmExplorer>();
     w->ShowOverview();
-    sim::ShowWindow(w, sim::OpenOptions{o.stayOnTop, false, {}});
+    showMyComputer(w, o, true);
     return sim::Ref<TfrmExplorer>().data();
 }
 
@@ -213,10 +224,35 @@ TDiskList::TDiskList(QWidget* parent) : QWidget(parent)
     Icons->setMovement(QListView::Static);
     Icons->setResizeMode(QListView::Adjust);
     Icons->hide();
-    for (QWidget* w : {static_cast<QWidget*>(Report), static_cast<QWidget*>(Icons)}) {
-        w->setContextMenuPolicy(Qt::NoContextMenu);
+    // The two views have no menu of their own: a right click on their viewport (which
+    // the scroll area handles for it) and the keyboard's request go on to this list,
+    // whose owner gives it its menu.
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(Report), static_cast<QAbstractItemView*>(Icons)}) {
+        v->setContextMenuPolicy(Qt::NoContextMenu);
+        v->installEventFilter(this);
     }
     setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+bool TDiskList::eventFilter(QObject* watched, QEvent* e)
+{
+    // The Menu key and Shift+F10 ask for the menu of the focused list, at its current
+    // row (as Windows does); not every window system turns them into a request.
+    if (e->type() == QEvent::KeyPress && (watched == Report || watched == Icons)) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_Menu && mods == Qt::NoModifier)
+            || (k->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+            auto* view = static_cast<QAbstractItemView*>(watched);
+            const QRect current = view->visualRect(view->currentIndex());
+            const QPoint at = current.isValid() ? current.center() : QPoint(2, 2);
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, at, view->viewport()->mapToGlobal(at),
+                                      k->modifiers());
+            QCoreApplication::sendEvent(view->viewport(), &request);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void TDiskList::resizeEvent(QResizeEvent* e)
@@ -465,12 +501,8 @@ void TfrmMyCP::build()
                                QStringLiteral("2012-03-01 9:00"), QString()}}});
     for (TDiskList* l : {LvDiskContern, LvDiskConternE}) {
         l->setContextMenuPolicy(Qt::CustomContextMenu);
-        for (QWidget* v :
-             {static_cast<QWidget*>(l->Report->viewport()), static_cast<QWidget*>(l->Icons->viewport())}) {
-            v->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(v, &QWidget::customContextMenuRequested, this,
-                    [this, v](const QPoint& p) { PPIocArrary->popup(v->mapToGlobal(p)); });
-        }
+        connect(l, &QWidget::customContextMenuRequested, this,
+                [this, l](const QPoint& p) { LvDiskConternContextPopup(l->mapToGlobal(p)); });
     }
     m_viewArea->setGeometry(210, 76, 644, 546);
 
@@ -703,6 +735,14 @@ void TfrmMyCP::checkSort(int code)
     for (int c = 1; c <= 4; ++c)
         for (QAction* a : m_sortItems.value(c - 1))
             a->setChecked(c == code);
+}
+
+void TfrmMyCP::LvDiskConternContextPopup(const QPoint& globalPos)
+{
+    // One request, one menu: a window system that also turns the Menu key into a
+    // request of its own finds the menu open already.
+    if (!PPIocArrary->isVisible())
+        PPIocArrary->popup(globalPos);
 }
 
 void TfrmMyCP::ToolButton3Click() { showOnly(Panel1); }

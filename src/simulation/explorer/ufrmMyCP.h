@@ -59,7 +59,8 @@ struct TDiskRow {
 // A list view with the five presentations (1 thumbnails, 2 tiles, 3 small icons,
 // 4 list, 5 details) and sorting by a column: descending, as text compared without
 // letter case, empty texts first. Clicking a column header of the details view
-// sorts by that column.
+// sorts by that column. A right click on the list, the Menu key and Shift+F10 ask for
+// its context menu (customContextMenuRequested, in the list's coordinates).
 class TDiskList : public QWidget {
     Q_OBJECT
 public:
@@ -84,6 +85,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void rebuild();
@@ -137,6 +139,8 @@ public:
     void DiskPropertyClick(QChar drive);
     void ViewItemClick(int code);
     void SortItemClick(int code);
+    // A right click or the keyboard's menu request on either drive list.
+    void LvDiskConternContextPopup(const QPoint& globalPos);
     void ToolButton3Click();
     void ToolButtonViewClick();
     // The drive whose context menu is open ('C' or 'D').
