@@ -63,11 +63,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "The browser starts it with a KelTamry-EXERCISE:// address; it fetches the\nexercise, prepares a working area, starts the operation software or its own\nsimulated Windows dialogs, and uploads the score. pravik-admin registers the\noffice, image, browser and mail programs of the PC.")
 # The shared libraries of the programs (Qt 6 with the SQLite driver that reads the
-# browser's history, libzip, libcurl), the font of the
-# Chinese texts, and what registers the addresses with the desktop and opens pages
-# and folders (xdg-utils, desktop-file-utils).
+# browser's history, libzip, libcurl), the font of the Chinese texts, Qt's own Chinese
+# translations (the buttons of message boxes and the edit menus; Debian keeps them in
+# step with the Qt libraries), and what registers the addresses with the desktop and
+# opens pages and folders (xdg-utils, desktop-file-utils).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6network6 (>= 6.2), libqt6xml6 (>= 6.2), libqt6sql6 (>= 6.2), libqt6sql6-sqlite, qt6-qpa-plugins, libzip4 | libzip5, libcurl4 | libcurl4t64, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils, desktop-file-utils")
+    "libc6, libstdc++6, libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6network6 (>= 6.2), libqt6xml6 (>= 6.2), libqt6sql6 (>= 6.2), libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n, libzip4 | libzip5, libcurl4 | libcurl4t64, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils, desktop-file-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer, libreoffice-calc, libreoffice-impress, chromium")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postinst;${PROJECT_SOURCE_DIR}/packaging/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
