@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "app/ufrmTool.h"
 #include "e2e/E2eChild.h"
@@ -68,6 +69,23 @@ QAction* itemOf(QMenu* menu, const QString& caption)
     return TfrmOperationMain::FindAction(menu, {caption});
 }
 
+// A click as the window system delivers it, at `at` in `w`.
+void clickAt(QWidget* w, QPoint at, Qt::MouseButton button)
+{
+    QWindow* win = w->window()->windowHandle();
+    QTest::mouseClick(win, button, {}, win->mapFromGlobal(w->mapToGlobal(at)));
+}
+
+// Clicks `caption` in `menu` once the menu is open; false while it is not.
+bool clickMenuItem(QMenu* menu, const QString& caption)
+{
+    QAction* a = menu ? itemOf(menu, caption) : nullptr;
+    if (!a || !menu->isVisible())
+        return false;
+    clickAt(menu, menu->actionGeometry(a).center(), Qt::LeftButton);
+    return true;
+}
+
 QList<Step> explorerScript(TfrmTool* tool)
 {
     return {
@@ -78,23 +96,36 @@ QList<Step> explorerScript(TfrmTool* tool)
              later([d] { QTest::mouseDClick(d->lblOperation, Qt::LeftButton, {}, QPoint(20, 20)); });
              return true;
          }},
-        {QStringLiteral("drive D: in details by size"),
+        {QStringLiteral("drive D: in details, the list's menu"),
          [] {
              TfrmMyCP* w = sim::Ref<TfrmMyCP>().data();
              if (!visible(w))
                  return false;
              QTest::mouseDClick(w->DiskD, Qt::LeftButton, {}, QPoint(20, 20));
              seen(QStringLiteral("mycp.taskButton"), Flag(desktop()->btnDiskD->isVisible()));
-             // 查看(&V) → 详细信息(&D) in the main menu, 排列图标(&I) → 大小(&S) in the list's menu.
+             // 查看(&V) → 详细信息(&D) in the main menu, then a right click on an empty place
+             // of the list for its menu.
              QMenu* view = nullptr;
              for (QAction* a : w->MainMenu1->actions())
                  if (a->text() == QStringLiteral("查看(&V)"))
                      view = a->menu();
              if (QAction* a = itemOf(view, QStringLiteral("详细信息(&D)")))
                  a->trigger();
-             if (QAction* a = TfrmOperationMain::FindAction(
-                     w->PPIocArrary, {QStringLiteral("排列图标(&I)"), QStringLiteral("大小(&S)")}))
-                 a->trigger();
+             QWidget* list = w->LvDiskContern->Report->viewport();
+             clickAt(list, list->visibleRegion().boundingRect().bottomRight() - QPoint(20, 20), Qt::RightButton);
+             return true;
+         }},
+        {QStringLiteral("list menu: 排列图标(&I)"),
+         [] {
+             TfrmMyCP* w = sim::Ref<TfrmMyCP>().data();
+             return w && clickMenuItem(w->PPIocArrary, QStringLiteral("排列图标(&I)"));
+         }},
+        {QStringLiteral("list menu: 大小(&S)"),
+         [] {
+             TfrmMyCP* w = sim::Ref<TfrmMyCP>().data();
+             QAction* arrange = w ? itemOf(w->PPIocArrary, QStringLiteral("排列图标(&I)")) : nullptr;
+             if (!arrange || !clickMenuItem(arrange->menu(), QStringLiteral("大小(&S)")))
+                 return false;
              seen(QStringLiteral("mycp.first"), w->LvDiskContern->Names().value(2));
              shot(w, QStringLiteral("mycp-d"));
              // The overview again, then the properties of drive C:.
