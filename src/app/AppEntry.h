@@ -12,8 +12,9 @@ inline const QString kApplicationTitle = QStringLiteral("Tamry网Pravik");
 inline const QString kSchemePrefix = QStringLiteral("KelTamry-EXERCISE://");
 
 // The launch address: the text after the scheme prefix of the first parameter that
-// contains it (trimmed, prefix compared without letter case, the rest kept as is);
-// "" when no parameter carries it. params are the parameters without the program.
+// contains it (trimmed, prefix compared without letter case, the rest kept as is but
+// for what the browsers change, see common/LaunchAddress.h); "" when no parameter
+// carries it. params are the parameters without the program.
 QString ExtractLaunchData(const QStringList& params);
 
 // True when a program file of this name may hand over to a running instance: its

@@ -191,8 +191,9 @@ bool CreateDisk(const QString& strDir)
     if (!pathutil::DirectoryExists(strDir))
         pathutil::ForceDirectories(strDir);
     const QString letter = strCurDisk.trimmed();
-    if (letter.size() == 1)
-        SubstCreate(letter.at(0), strDir);
+    // The probe decides whether the drive works; what SubstCreate answered only tells
+    // whether this call made a mapping that a failed proof must take back.
+    const bool mappedHere = letter.size() == 1 && SubstCreate(letter.at(0), strDir);
 
     // The probe is named after the examinee number (the practice folder's name when
     // no number is known yet).
@@ -227,6 +228,11 @@ bool CreateDisk(const QString& strDir)
             win::DeleteFile(copy, true);
         }
     }
+    // The caller works in the plain folder after a failure and forgets the letter, so
+    // a mapping left here would outlive the run: it is removed now and its journal
+    // entry closed.
+    if (!found && mappedHere)
+        UndoChange(changekind::VirtualDrive, letter);
     Log(QStringLiteral("unDMDB.CreateDisk out "));
     return found;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformInternal.h"
+#include "platform/WinInstall.h"
 #include "platform/WinPaths.h"
 
 namespace win {
@@ -138,6 +139,35 @@ bool copyHostTree(const QString& source, const QString& target)
     return ok;
 }
 
+// The installed file that a link of the program folder stands for, or "" when source
+// is no such link. The per-user program folder of an installed client is a mirror whose
+// files are links to the installed ones (see WinInstall.h): such a link, and only such
+// a link, is read through. It lies in the program folder, points at the same relative
+// path inside a folder that carries the install marker, and that path is a regular file.
+// Every other link (in the student's folders, or one that points elsewhere) stays
+// unfollowed.
+QString installedFileBehind(const QString& source)
+{
+    const QFileInfo link(source);
+    if (!link.isSymLink())
+        return {};
+    const QString program = QDir::cleanPath(toHost(ProgramDir()));
+    const QString linkPath = QDir::cleanPath(link.absoluteFilePath());
+    if (program.isEmpty() || !linkPath.startsWith(program + QLatin1Char('/')))
+        return {};
+    const QString relative = linkPath.mid(program.size() + 1);
+    const QFileInfo target(link.symLinkTarget());
+    if (!target.isFile() || target.isSymLink())
+        return {};
+    const QString targetPath = QDir::cleanPath(target.absoluteFilePath());
+    if (!targetPath.endsWith(QLatin1Char('/') + relative))
+        return {};
+    const QString install = targetPath.left(targetPath.size() - relative.size() - 1);
+    if (!QFileInfo(install + QLatin1Char('/') + QLatin1String(kInstallMarker)).isFile())
+        return {};
+    return targetPath;
+}
+
 } // namespace
 
 bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfExists)
@@ -146,8 +176,11 @@ bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfEx
     const QString target = hostOf(newFile);
     if (source.isEmpty() || target.isEmpty())
         return false;
-    const QFileInfo s(source);
-    if (s.isSymLink() || !s.isFile())
+    QString from = source;
+    if (QFileInfo(source).isSymLink())
+        from = installedFileBehind(source);
+    const QFileInfo s(from);
+    if (from.isEmpty() || s.isSymLink() || !s.isFile())
         return false;
     const QFileInfo t(target);
     if (t.exists() || t.isSymLink()) {
@@ -156,7 +189,7 @@ bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfEx
         if (t.isSymLink() && !QFile::remove(target))
             return false; // replace the link itself, never write through it
     }
-    return copyHostFile(source, target);
+    return copyHostFile(from, target);
 }
 
 bool MoveFile(const QString& existing, const QString& target)

@@ -2,7 +2,9 @@
 // The file operations of the Windows stand-in, on Windows paths (drive letters and
 // backslashes, through toHost). One set of host rules for every caller:
 //  - a symbolic link is never followed: a link is copied as nothing, deleted as a link,
-//    and a tree walk never descends into it;
+//    and a tree walk never descends into it. The one exception is CopyFile of a file
+//    of an installed client's own program folder, whose files are links to the
+//    installed ones (see CopyFile);
 //  - "read-only" is the absence of the owner's write bit; deleting or overwriting a
 //    read-only file fails as on Windows unless the call says otherwise;
 //  - a file that is written or copied is written beside its target and renamed over
@@ -15,7 +17,9 @@ namespace win {
 
 // CopyFile: copies one file. With failIfExists an existing target fails; otherwise an
 // existing target (also a read-only one) is replaced. A source that is not a regular
-// file (a folder, a link, missing) fails; a target that is a folder fails.
+// file (a folder, a link, missing) fails; a target that is a folder fails. A link of
+// the program folder that the installed client's mirror made (it points at the same
+// path inside the installation) counts as the installed file and is copied from it.
 bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfExists);
 
 // MoveFile: renames a file or folder; fails when the target exists. Across file

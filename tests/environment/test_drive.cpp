@@ -3,7 +3,11 @@
 
 #include <QElapsedTimer>
 
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
 #include "environment/StuDirManage.h"
+#include "platform/WinInstall.h"
+#include "platform/WinProcess.h"
 
 using namespace envtest;
 using pravik::test::TestEnv;
@@ -176,13 +180,67 @@ TEST_F(DriveTest, CreateDiskFailsWhenTheLetterIsTaken)
     EXPECT_TRUE(treeOf(host(practice)).isEmpty());
 }
 
-TEST_F(DriveTest, CreateDiskWithoutProbeFileFails)
+// The open journal entries of this process for the virtual drive.
+int openDriveEntries()
+{
+    int n = 0;
+    for (const TChangeEntry& e : journal::OpenEntries())
+        n += e.kind == changekind::VirtualDrive && e.pid == win::GetCurrentProcessId();
+    return n;
+}
+
+TEST_F(DriveTest, CreateDiskWithoutProbeFileFailsAndTakesItsMappingBack)
 {
     QFile::remove(TestEnv::programDir() + "/system.dll");
     strCurDisk = "Y";
     EXPECT_FALSE(CreateDisk(practice));
+    EXPECT_TRUE(log->lines.contains("创建虚拟盘成功:42")) << "the mapping was made before the proof";
     EXPECT_TRUE(QFileInfo(host(practice)).isDir());
+    // The caller goes on in the plain folder: the mapping it cannot use is gone and no
+    // entry is left for the next start's recovery.
+    EXPECT_TRUE(win::QueryDrive('Y').isEmpty());
+    EXPECT_EQ(openDriveEntries(), 0);
     installProbeFile();
+}
+
+TEST_F(DriveTest, CreateDiskKeepsAMappingItDidNotMake)
+{
+    const QString other = TestEnv::freshDir("other_y2");
+    ASSERT_TRUE(win::DefineDrive('Y', win::fromHost(other)));
+    strCurDisk = "Y";
+    EXPECT_FALSE(CreateDisk(practice));
+    EXPECT_EQ(win::DriveHostTarget('Y'), QFileInfo(other).absoluteFilePath());
+}
+
+// The installed client: its program folder is a mirror of links to the installed
+// files, and the probe is copied from the installed system.dll behind its link.
+TEST_F(DriveTest, CreateDiskWorksInAProgramFolderMadeOfLinks)
+{
+    const QString install = TestEnv::freshDir("installed");
+    WriteHostFile(install + "/" + win::kInstallMarker, "MachinePrefix=/var/lib/pravik\n");
+    WriteHostFile(install + "/system.dll", "installed probe");
+    const QString mirrored = TestEnv::freshDir("user_program_folder");
+    ASSERT_TRUE(win::MirrorProgramFolder(install, mirrored));
+    ASSERT_TRUE(QFileInfo(mirrored + "/system.dll").isSymLink());
+    const QByteArray saved = qgetenv("PRAVIK_PROGRAM_DIR");
+    qputenv("PRAVIK_PROGRAM_DIR", QFile::encodeName(mirrored));
+    const QString savedDir = DM->ProgramDir;
+    DM->ProgramDir = win::ProgramDir();
+
+    strCurDisk = "Y";
+    const bool created = CreateDisk(practice);
+    const bool mapped = win::QueryDrive('Y') == practice;
+    UndoChange(changekind::VirtualDrive, "Y"); // as the exit clean-up does
+    const int openAfterUndo = openDriveEntries();
+
+    DM->ProgramDir = savedDir;
+    qputenv("PRAVIK_PROGRAM_DIR", saved);
+    EXPECT_TRUE(created);
+    EXPECT_TRUE(mapped);
+    EXPECT_FALSE(log->lines.contains("unDMDB.CreateDisk , 创建虚拟盘失败"));
+    EXPECT_FALSE(QFileInfo::exists(host(practice + "\\20240101120000.dll"))) << "the probe is gone again";
+    EXPECT_EQ(ReadHostFile(install + "/system.dll"), "installed probe");
+    EXPECT_EQ(openAfterUndo, 0) << "the exit's undo closes the drive's entry";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/WinFiles.h"
 #include "platform/WinInstall.h"
 #include "platform/WinPaths.h"
 #include "platform/WinRegistry.h"
@@ -79,6 +80,70 @@ TEST(InstalledProgramFolder, ProgramsAndReadOnlyFilesAreLinkedAndConfigIsCopiedO
     EXPECT_EQ(pravik::test::ReadHostFile(user + "/Config.ini"), "[LOCAL]\nStuNO=20260101120000\n");
     EXPECT_EQ(pravik::test::ReadHostFile(user + "/checksoft.ini"), "[env]\nmine=1\n");
     EXPECT_EQ(QFileInfo(user + "/system.dll").symLinkTarget(), install + "/system.dll");
+}
+
+// Runs body with the program folder at another host folder.
+template <typename F> void withProgramFolder(const QString& hostDir, F body)
+{
+    const QByteArray saved = qgetenv("PRAVIK_PROGRAM_DIR");
+    qputenv("PRAVIK_PROGRAM_DIR", QFile::encodeName(hostDir));
+    body();
+    qputenv("PRAVIK_PROGRAM_DIR", saved);
+}
+
+// The installed client's program folder is made of links to the installed files: a copy
+// of one of its files reads the installed file, and every other link stays unfollowed.
+TEST(InstalledProgramFolder, CopyFileReadsTheInstalledFileBehindTheMirrorsLinksOnly)
+{
+    const QString install = TestEnv::freshDir(QStringLiteral("install_copy"));
+    const QString user = TestEnv::freshDir(QStringLiteral("user_copy"));
+    const QString other = TestEnv::freshDir(QStringLiteral("other_copy"));
+    writeFile(install + "/" + kInstallMarker, "MachinePrefix=/var/lib/pravik\n");
+    writeFile(install + "/system.dll", "probe");
+    writeFile(install + "/img2/a.gif", "GIF");
+    writeFile(install + "/checksoft.ini", "[env]\n");
+    writeFile(other + "/secret.txt", "secret");
+    ASSERT_TRUE(MirrorProgramFolder(install, user));
+    ASSERT_TRUE(QFileInfo(user + "/system.dll").isSymLink());
+    // Links the mirror did not make: one to a file outside any installation, one to
+    // an installed file under another name, one to a link, and one outside the program
+    // folder that points at an installed file.
+    ASSERT_TRUE(QFile::link(other + "/secret.txt", user + "/secret.txt"));
+    ASSERT_TRUE(QFile::link(install + "/checksoft.ini", user + "/renamed.ini"));
+    ASSERT_TRUE(QFile::link(user + "/system.dll", user + "/chained.dll"));
+    ASSERT_TRUE(QFile::link(install + "/system.dll", other + "/system.dll"));
+    // The same files without the marker: no installation.
+    const QString plain = TestEnv::freshDir(QStringLiteral("plain_copy"));
+    writeFile(plain + "/x.dll", "x");
+    ASSERT_TRUE(QFile::link(plain + "/x.dll", user + "/x.dll"));
+
+    const struct {
+        const char* name;
+        QString source; // host path
+        const char* copied; // the copy's content, nullptr = refused
+    } cases[] = {
+        {"mirror_link_at_the_top", user + "/system.dll", "probe"},
+        {"mirror_link_in_a_sub_folder", user + "/img2/a.gif", "GIF"},
+        {"link_to_a_file_outside_an_installation", user + "/secret.txt", nullptr},
+        {"link_to_an_installed_file_under_another_name", user + "/renamed.ini", nullptr},
+        {"link_to_a_link", user + "/chained.dll", nullptr},
+        {"link_outside_the_program_folder", other + "/system.dll", nullptr},
+        {"link_into_a_folder_without_the_marker", user + "/x.dll", nullptr},
+    };
+    withProgramFolder(user, [&] {
+        for (const auto& c : cases) {
+            const QString target = TestEnv::freshDir(QStringLiteral("copy_target")) + "/copy.dll";
+            const bool ok = CopyFile(fromHost(c.source), fromHost(target), false);
+            EXPECT_EQ(ok, c.copied != nullptr) << c.name;
+            if (c.copied) {
+                EXPECT_EQ(pravik::test::ReadHostFile(target), c.copied) << c.name;
+                EXPECT_FALSE(QFileInfo(target).isSymLink()) << c.name;
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
+            }
+        }
+    });
+    EXPECT_EQ(pravik::test::ReadHostFile(install + "/system.dll"), "probe") << "the installed file is unchanged";
 }
 
 TEST(InstalledProgramFolder, BuildFolderRunIsNotAnInstallation)
