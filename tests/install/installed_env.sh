@@ -12,9 +12,10 @@
 #   student_submits                 a scripted student on the display: leaves the
 #                                   simulated desktop, presses Submit in the toolbar and
 #                                   answers the prompts until the client ends
-#   check_clean_end                 after a normal end: the log shows the virtual drive
-#                                   made without a failure, the drive is gone and the
-#                                   change journal has no open entry
+#   mark_run, check_clean_end       before a start, and after its normal end: the run's
+#                                   log shows the virtual drive made without a failure
+#                                   and nothing recovered at the start, the drive is
+#                                   gone and the change journal has no open entry
 # and check/wait_for/client_pids as helpers. Screenshots go to OUT (the test's output
 # folder, kept).
 
@@ -180,8 +181,11 @@ student_submits() {
 # The user's prefix and the client's log there (written in GBK), as UTF-8 text.
 user_prefix() { echo "$XDG_DATA_HOME/pravik"; }
 client_log() { iconv -f GBK -t UTF-8 "$(user_prefix)/drive_c/Program Files/Pravik/zovovozuz.log" 2>/dev/null; }
-drive_made() { # the last drive made was made: its success line and no failure after it
-  client_log | awk '/创建虚拟盘成功/ { ok = 1 } /创建虚拟盘失败/ { ok = 0 } END { exit !ok }'
+# What this run wrote into the log: mark_run before the client starts.
+mark_run() { RUN_MARK=$(client_log | wc -l); }
+run_log() { client_log | tail -n +$((${RUN_MARK:-0} + 1)); }
+drive_made() { # this run made its drive: the success line and no failure after it
+  run_log | awk '/创建虚拟盘成功/ { ok = 1 } /创建虚拟盘失败/ { ok = 0 } END { exit !ok }'
 }
 journal_empty() { # every change journal of the user's prefix is empty (or absent)
   local j
@@ -190,8 +194,10 @@ journal_empty() { # every change journal of the user's prefix is empty (or absen
   return 0
 }
 drive_y_gone() { [ ! -e "$(user_prefix)/dosdevices/y:" ] && [ ! -L "$(user_prefix)/dosdevices/y:" ]; }
+nothing_recovered() { ! run_log | grep 'Recovery: restored' >/dev/null; }
 check_clean_end() { # check_clean_end <what>
   check "$1: the log shows the virtual drive made, without a failure" drive_made
+  check "$1: the start had nothing left from an earlier run to recover" nothing_recovered
   check "$1: the virtual drive is gone after the end" drive_y_gone
   check "$1: the change journal is empty after the end" journal_empty
 }
