@@ -12,14 +12,14 @@
 set -uo pipefail
 WHICH=$2
 case $WHICH in
-chromium) BIN=$(command -v chromium) ;;
-firefox) BIN=$(command -v firefox-esr) ;;
+chromium) command -v chromium >/dev/null || { echo "SKIP: chromium is not installed"; exit 77; } ;;
+firefox) command -v firefox-esr >/dev/null || { echo "SKIP: firefox-esr is not installed"; exit 77; } ;;
 *) echo "usage: $0 <build dir> chromium|firefox" >&2; exit 2 ;;
 esac
-[ -n "$BIN" ] || { echo "SKIP: $WHICH is not installed"; exit 77; }
 SAMPLE=windows-folder
 OUT=$(cd "$1" && pwd)/test-output/$WHICH-click
 . "$(dirname "$0")/../install/installed_env.sh"
+. "$(dirname "$0")/browser_profile.sh"
 installed_begin "$1"
 started=$(date +%s)
 
@@ -30,37 +30,9 @@ installed_user student
 check "the browser finds the installed client for the scheme" \
   test "$(as_user xdg-mime query default x-scheme-handler/keltamry-exercise)" = pravik.desktop
 
-# A fresh profile of the browser that lets the site's origin open the scheme without
-# asking (what the administrator's policies do on a school's PCs).
+# A fresh profile of the browser that lets the site's origin open the scheme.
 PROFILE=$HOME/profile-$WHICH
-mkdir -p "$PROFILE"
-case $WHICH in
-chromium)
-  mkdir -p "$PROFILE/Default"
-  cat >"$PROFILE/Default/Preferences" <<EOS
-{"protocol_handler":{"allowed_origin_protocol_pairs":{"$SITE":{"keltamry-exercise":true}}},
- "browser":{"has_seen_welcome_page":true}}
-EOS
-  browser_cmd=("$BIN" --no-sandbox --user-data-dir="$PROFILE" --no-first-run --no-default-browser-check
-    --password-store=basic --disable-features=Translate --window-position=0,0 --window-size=1200,850)
-  ;;
-firefox)
-  cat >"$PROFILE/user.js" <<EOS
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("security.external_protocol_requires_permission", false);
-user_pref("network.protocol-handler.external.keltamry-exercise", true);
-user_pref("network.protocol-handler.warn-external.keltamry-exercise", false);
-EOS
-  cat >"$PROFILE/handlers.json" <<EOS
-{"defaultHandlersVersion":{},"mimeTypes":{},"schemes":{"keltamry-exercise":{"action":4,"ask":false}}}
-EOS
-  browser_cmd=("$BIN" --profile "$PROFILE" --no-remote --new-instance --width 1200 --height 850)
-  ;;
-esac
+browser_profile "$WHICH" "$PROFILE" "$SITE"
 chown -R "$STUDENT_UID" "$PROFILE"
 
 echo "== the site's index in $WHICH"

@@ -9,6 +9,7 @@
 # the scheme for the page's origin. xdotool clicks. Writes one line per link and browser:
 #   <browser>  <link>  ->  <argument the handler got>
 set -uo pipefail
+. "$(dirname "$0")/browser_profile.sh"
 OUT=${1:-/dev/stdout}
 shift || true
 BROWSERS=("$@")
@@ -111,44 +112,9 @@ pids+=($!)
 sleep 1
 
 start_browser() { # start_browser <name>: starts it on the page, sets BPID
-  case $1 in
-  chromium)
-    local prof=$T/chromium-profile
-    mkdir -p "$prof/Default"
-    # A fresh profile that lets the page's origin open the scheme without asking.
-    cat >"$prof/Default/Preferences" <<EOS
-{"protocol_handler":{"allowed_origin_protocol_pairs":{"$ORIGIN":{"keltamry-exercise":true}}},
- "browser":{"has_seen_welcome_page":true}}
-EOS
-    local extra=()
-    [ "$(id -u)" = 0 ] && extra+=(--no-sandbox)
-    chromium "${extra[@]}" --user-data-dir="$prof" --no-first-run --no-default-browser-check \
-      --disable-features=Translate --password-store=basic --window-position=0,0 --window-size=1200,850 \
-      "$ORIGIN/?i=0" >"$T/chromium.log" 2>&1 &
-    BPID=$!
-    ;;
-  firefox)
-    local prof=$T/firefox-profile
-    mkdir -p "$prof"
-    cat >"$prof/user.js" <<EOS
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("security.external_protocol_requires_permission", false);
-user_pref("network.protocol-handler.external.keltamry-exercise", true);
-user_pref("network.protocol-handler.warn-external.keltamry-exercise", false);
-EOS
-    # The scheme is handed to the system's default handler without asking.
-    cat >"$prof/handlers.json" <<EOS
-{"defaultHandlersVersion":{},"mimeTypes":{},"schemes":{"keltamry-exercise":{"action":4,"ask":false}}}
-EOS
-    firefox-esr --profile "$prof" --no-remote --new-instance --width 1200 --height 850 \
-      "$ORIGIN/?i=0" >"$T/firefox.log" 2>&1 &
-    BPID=$!
-    ;;
-  esac
+  browser_profile "$1" "$T/$1-profile" "$ORIGIN" || return 1
+  "${browser_cmd[@]}" "$ORIGIN/?i=0" >"$T/$1.log" 2>&1 &
+  BPID=$!
   pids+=("$BPID")
 }
 browser_window() { # the browser's window showing the page with the given title
@@ -160,10 +126,8 @@ lines() { [ -f "$T/captured.txt" ] && wc -l <"$T/captured.txt" || echo 0; }
 
 : >"$T/result.txt"
 for b in "${BROWSERS[@]}"; do
-  case $b in chromium) command -v chromium >/dev/null || { echo "# $b: not installed" >>"$T/result.txt"; continue; } ;;
-  firefox) command -v firefox-esr >/dev/null || { echo "# $b: not installed" >>"$T/result.txt"; continue; } ;; esac
   rm -f "$T/captured.txt"
-  start_browser "$b"
+  start_browser "$b" || { echo "# $b: not installed" >>"$T/result.txt"; continue; }
   version=$( { [ "$b" = chromium ] && chromium --version || firefox-esr --version; } 2>/dev/null | head -n 1)
   echo "# $version" >>"$T/result.txt"
   for i in "${!LINKS[@]}"; do

@@ -2,7 +2,8 @@
 # the scripts of tests/install and tests/browser.
 #   installed_begin <build dir>     a temporary folder T, cleaned up at the end
 #   installed_install               the install rules into the temporary root T/usr and
-#                                   the package's scheme registration into T/etc/xdg
+#                                   (installed_register_scheme) the package's scheme
+#                                   registration into T/etc/xdg
 #   installed_site                  the practice site on a free port: SITE, its request
 #                                   log T/requests.log and uploads T/uploads.jsonl
 #   installed_display               Xvfb (a free display) with openbox: DISPLAY
@@ -71,6 +72,9 @@ has_client() { [ -n "$(client_pids)" ]; }
 installed_install() {
   echo "== installing into $ROOT"
   cmake --install "$BUILD" --prefix "$ROOT" >"$T/install.log" 2>&1 || { cat "$T/install.log"; exit 1; }
+  installed_register_scheme
+}
+installed_register_scheme() { # what the package's postinst does, into T/etc/xdg
   mkdir -p "$T/etc/xdg"
   "$ROOT/share/pravik/register-scheme.sh" add "$T/etc/xdg/mimeapps.list" "$ROOT/share/applications"
 }
