@@ -25,6 +25,7 @@
 #include "environment/uRecent.h"
 #include "platform/Ansi.h"
 #include "platform/WinConsole.h"
+#include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
@@ -184,8 +185,12 @@ void TDM::ExitCleanUp()
         }
     };
     step([this] {
-        if (!ExamineeDir.isEmpty())
-            UndoChange(changekind::ExamineeFolder, ExamineeDir);
+        if (ExamineeDir.isEmpty())
+            return;
+        // Emptied, then removed when nothing was left in it: every run has a folder of
+        // its own, so an empty one would only pile up run after run.
+        if (UndoChange(changekind::ExamineeFolder, ExamineeDir))
+            win::RemoveDirectory(pathutil::ExcludeTrailingBackslash(ExamineeDir));
     });
     step([] { KillTask(QStringLiteral("zSvr.exe")); });
     step([] { KillTask(QStringLiteral("EmailServer.exe")); });

@@ -137,13 +137,12 @@ int main(int argc, char** argv)
     const int rc = app.exec();
     if (ending) {
         const QString host = win::toHost(examinee);
-        const bool empty = QFileInfo(host).isDir()
-            && QDir(host).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
+        const bool removed = !QFileInfo::exists(host);
         const bool unmapped = win::QueryDrive('Y').isEmpty();
-        if (empty && unmapped)
-            say("cleaned: examinee folder empty, drive removed");
+        if (removed && unmapped)
+            say("cleaned: examinee folder removed, drive removed");
         else
-            say(QStringLiteral("not cleaned: empty %1 unmapped %2").arg(empty).arg(unmapped));
+            say(QStringLiteral("not cleaned: removed %1 unmapped %2").arg(removed).arg(unmapped));
         QDir(host).removeRecursively();
     }
     say(QStringLiteral("main loop ended %1").arg(rc));

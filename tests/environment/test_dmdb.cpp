@@ -66,7 +66,7 @@ TEST_F(DmTest, WriteLogGoesThroughTheProcessLoggerOnly)
     EXPECT_EQ(own->lines, QStringList({"upload"}));
 }
 
-// The exit clean-up of a run that started no program: its folders emptied or removed,
+// The exit clean-up of a run that started no program: its folders removed,
 // the drive unmapped, the journal closed, and in the log only the lines of ending the
 // two local servers, in their order and at the error level.
 TEST_F(DmTest, ExitCleanUpUndoesTheRunAndLogsOnlyTheServerEnds)
@@ -96,8 +96,8 @@ TEST_F(DmTest, ExitCleanUpUndoesTheRunAndLogsOnlyTheServerEnds)
               QStringList({"udmdb.KillTask zSvr.exe  in ", "udmdb.KillTaskzSvr.exe   out ",
                            "udmdb.KillTask EmailServer.exe  in ", "udmdb.KillTaskEmailServer.exe   out "}));
     EXPECT_EQ(levels->levels, QList<int>(4, MSG_ERROR));
-    EXPECT_TRUE(QFileInfo(host(examinee)).isDir());
-    EXPECT_TRUE(treeOf(host(examinee)).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(host(examinee))) << "the emptied examinee folder is removed too";
+    EXPECT_TRUE(QFileInfo(host("D:\\StuExamData")).isDir()) << "the root of the examinee folders stays";
     EXPECT_TRUE(win::DriveHostTarget('Y').isEmpty());
     EXPECT_TRUE(treeOf(prog + "/subjects").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(prog + "/img2/operation/IE"));
@@ -317,9 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
         // message does); the report shows its own prompt first.
         QuitCase{"modal",
                  {"prompt: 系统即将关闭 style 1 title 提示信息", "log: 系统即将关闭", "modal returned",
-                  "stopped", "cleaned: examinee folder empty, drive removed", "main loop ended 0"}},
+                  "stopped", "cleaned: examinee folder removed, drive removed", "main loop ended 0"}},
         QuitCase{"silent",
-                 {"modal returned", "stopped", "cleaned: examinee folder empty, drive removed",
+                 {"modal returned", "stopped", "cleaned: examinee folder removed, drive removed",
                   "main loop ended 0"}},
         QuitCase{"before-loop", {"stopped", "main loop ended 0"}},
         QuitCase{"config-fail",
