@@ -16,7 +16,8 @@
 #   mark_run, check_clean_end       before a start, and after its normal end: the run's
 #                                   log shows the virtual drive made without a failure
 #                                   and nothing recovered at the start, the drive is
-#                                   gone and the change journal has no open entry
+#                                   gone, the change journal has no open entry and no
+#                                   empty examinee folder is left
 # and check/wait_for/client_pids as helpers. Screenshots go to OUT (the test's output
 # folder, kept).
 
@@ -197,6 +198,11 @@ journal_empty() { # every change journal of the user's prefix is empty (or absen
     < <(find "$(user_prefix)/drive_c" -name changes.journal 2>/dev/null)
   return 0
 }
+no_empty_examinee_folder() { # no empty D:\StuExamData\<N> left behind
+  local left
+  left=$(find "$(user_prefix)/drive_d/StuExamData" -mindepth 1 -maxdepth 1 -type d -name '[0-9]*' -empty 2>/dev/null)
+  [ -z "$left" ] || { echo "   left behind: $left"; return 1; }
+}
 drive_y_gone() { [ ! -e "$(user_prefix)/dosdevices/y:" ] && [ ! -L "$(user_prefix)/dosdevices/y:" ]; }
 nothing_recovered() { ! run_log | grep 'Recovery: restored' >/dev/null; }
 check_clean_end() { # check_clean_end <what>
@@ -204,4 +210,5 @@ check_clean_end() { # check_clean_end <what>
   check "$1: the start had nothing left from an earlier run to recover" nothing_recovered
   check "$1: the virtual drive is gone after the end" drive_y_gone
   check "$1: the change journal is empty after the end" journal_empty
+  check "$1: no empty examinee folder is left behind" no_empty_examinee_folder
 }
