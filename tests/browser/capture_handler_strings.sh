@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Captures the exact text that Debian's Chromium and Firefox ESR hand to the handler of
 # the keltamry-exercise scheme when a student clicks a KelTamry-EXERCISE:// link.
-#   capture_handler_strings.sh [output file] [chromium|firefox ...]
+#   capture_handler_strings.sh [output file] [chromium|firefox ...]   (default: stdout, both)
 # A temporary HOME registers a small handler (a desktop file and xdg-mime default) that
 # appends its arguments to a file; a small web page on a loopback port shows one link
 # at a time, as one big block, so that a click in the middle of the window is a click on
@@ -10,7 +10,7 @@
 #   <browser>  <link>  ->  <argument the handler got>
 set -uo pipefail
 . "$(dirname "$0")/browser_profile.sh"
-OUT=${1:-/dev/stdout}
+OUT=${1:-}
 shift || true
 BROWSERS=("$@")
 [ ${#BROWSERS[@]} -gt 0 ] || BROWSERS=(chromium firefox)
@@ -152,4 +152,5 @@ for b in "${BROWSERS[@]}"; do
   kill "$BPID" 2>/dev/null
   wait_for 10 bash -c "! kill -0 $BPID 2>/dev/null" || kill -9 "$BPID" 2>/dev/null
 done
-sed "s/$PORT/<port>/g" "$T/result.txt" >"$OUT.tmp" 2>/dev/null && cat "$OUT.tmp" >"$OUT" && rm -f "$OUT.tmp" || sed "s/$PORT/<port>/g" "$T/result.txt"
+# The port is the only part of the text that changes from run to run.
+if [ -n "$OUT" ]; then sed "s/$PORT/<port>/g" "$T/result.txt" >"$OUT"; else sed "s/$PORT/<port>/g" "$T/result.txt"; fi
