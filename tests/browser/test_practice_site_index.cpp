@@ -97,8 +97,12 @@ void ExpectLaunches(const Link& link, const QString& questionId)
     EXPECT_EQ(a.status, 200) << link.href.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(a.body).object();
     EXPECT_EQ(o.value(QStringLiteral("flag")).toString(), QStringLiteral("1")) << a.body.toStdString();
-    EXPECT_EQ(o.value(QStringLiteral("data")).toObject().value(QStringLiteral("question")).toObject()
-                  .value(QStringLiteral("questid")).toString(),
+    EXPECT_EQ(o.value(QStringLiteral("data"))
+                  .toObject()
+                  .value(QStringLiteral("question"))
+                  .toObject()
+                  .value(QStringLiteral("questid"))
+                  .toString(),
               questionId);
 }
 
@@ -141,8 +145,8 @@ TEST(PracticeSiteIndex, TitlesAndNamesOfAQuestionFolder)
         const char* what;
         QString folder;
         QByteArray description; // written as description.txt unless null
-        QString title;          // the link's text
-        QString launchPath;     // the link's address after the site's address
+        QString title; // the link's text
+        QString launchPath; // the link's address after the site's address
         bool paper = true;
     };
     const std::vector<Row> rows = {
@@ -152,8 +156,8 @@ TEST(PracticeSiteIndex, TitlesAndNamesOfAQuestionFolder)
          QStringLiteral("标题"), QStringLiteral("/launch/blank")},
         {"without a description the folder name is the title", QStringLiteral("nodesc"), QByteArray(),
          QStringLiteral("nodesc"), QStringLiteral("/launch/nodesc")},
-        {"a Chinese folder name is percent-encoded in the link", QStringLiteral("春天"), "春天\n", QStringLiteral("春天"),
-         QStringLiteral("/launch/%E6%98%A5%E5%A4%A9")},
+        {"a Chinese folder name is percent-encoded in the link", QStringLiteral("春天"), "春天\n",
+         QStringLiteral("春天"), QStringLiteral("/launch/%E6%98%A5%E5%A4%A9")},
         {"a space and a quote in the folder name are percent-encoded", QStringLiteral("a b\"c"), "t\n",
          QStringLiteral("t"), QStringLiteral("/launch/a%20b%22c")},
         {"a folder without a paper is no question", QStringLiteral("nopaper"), "x\n", QString(), QString(),
@@ -161,7 +165,8 @@ TEST(PracticeSiteIndex, TitlesAndNamesOfAQuestionFolder)
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString samples = qEnvironmentVariable("PRAVIK_SOURCE_DIR") + QStringLiteral("/samples/windows-folder");
+    const QString samples = qEnvironmentVariable("PRAVIK_SOURCE_DIR")
+        + QStringLiteral("/samples/windows-folder");
     const QByteArray paper = ReadHostFile(samples + QStringLiteral("/Paper.xml"));
     ASSERT_FALSE(paper.isEmpty());
     for (const Row& r : rows) {

@@ -365,12 +365,11 @@ void handleIndex(Site& site, const httplib::Request&, httplib::Response& res)
         "<style>a.launch{font-size:1.2em}"
         "a.launch:target{position:fixed;top:0;left:0;width:100vw;height:100vh;display:flex;"
         "align-items:center;justify-content:center;background:#eef4fb;font-size:3em;z-index:1}</style>");
-    res.set_content(toStd(htmlPage(QStringLiteral("练习题"),
-                                   style
-                                       + QStringLiteral("<h1>练习题</h1><p>点击题目开始练习。</p><table><tr><th>题目</th>"
-                                                        "<th>名称</th><th>试题编号</th><th>操作类型</th></tr>%1</table>")
-                                             .arg(rows))),
-                    "text/html; charset=utf-8");
+    const QString body = style
+        + QStringLiteral("<h1>练习题</h1><p>点击题目开始练习。</p><table><tr><th>题目</th><th>名称</th>"
+                         "<th>试题编号</th><th>操作类型</th></tr>%1</table>")
+              .arg(rows);
+    res.set_content(toStd(htmlPage(QStringLiteral("练习题"), body)), "text/html; charset=utf-8");
 }
 
 int usage()
