@@ -2,8 +2,9 @@
 # Runs one whole sample exercise against the bundled practice site:
 #   tools/demo.sh <build dir> [sample]      (samples: see samples/README.md)
 # With a display the newcomer works and submits in the real windows. Without one the
-# same exercise runs under Xvfb with a scripted student who submits after a few
-# seconds; screenshots of the toolbar and the prompts land in build/demo/.
+# same exercise runs under Xvfb with a scripted student, who (with Chromium installed)
+# starts it by a click on the sample's link on the site's index and submits after a
+# few seconds; screenshots of the index, the toolbar and the prompts land in build/demo/.
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 SAMPLE=${2:-windows-folder}
@@ -79,14 +80,52 @@ EOS
   chmod +x "$DEMO/shell-open.sh"
   export PRAVIK_SHELL_OPEN=$DEMO/shell-open.sh
 
-  say "Starting the client with $URL"
-  "$BIN/prjPractice" "$URL" >"$DEMO/client.out" 2>&1 &
-  client=$!
+  shot() { import -window root "$DEMO/$1.png" 2>/dev/null && echo "   screenshot: build/demo/$1.png"; }
+  window() { xdotool search --name "$1" 2>/dev/null | head -1 || true; }
+  if command -v chromium >/dev/null; then
+    # As a student starts it: a click on the sample's link on the site's index, in
+    # Chromium, with a profile and a HOME of the demo's own in which the build's client
+    # is the handler of the scheme.
+    say "The student clicks the sample's link on the site's index in Chromium"
+    . "$ROOT/tests/browser/browser_profile.sh"
+    export HOME=$DEMO/home XDG_DATA_HOME=$DEMO/home/.local/share XDG_CONFIG_HOME=$DEMO/home/.config
+    export XDG_CACHE_HOME=$DEMO/home/.cache
+    mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+    printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=Pravik (demo)' "Exec=$BIN/prjPractice %u" \
+      'NoDisplay=true' 'MimeType=x-scheme-handler/keltamry-exercise;' >"$XDG_DATA_HOME/applications/pravik-demo.desktop"
+    xdg-mime default pravik-demo.desktop x-scheme-handler/keltamry-exercise
+    browser_profile chromium "$DEMO/chromium-profile" "http://127.0.0.1:$PORT"
+    "${browser_cmd[@]}" "http://127.0.0.1:$PORT/#$SAMPLE" >"$DEMO/chromium.log" 2>&1 &
+    browser=$!
+    pids+=($browser)
+    for _ in $(seq 1 600); do [ -n "$(window '^练习题')" ] && break; sleep 0.1; done
+    page=$(window '^练习题')
+    [ -n "$page" ] || { echo "Chromium did not show the index"; exit 1; }
+    sleep 2
+    shot 00-index
+    # The index shows the sample's link over the whole page: a click in the middle.
+    eval "$(xdotool getwindowgeometry --shell "$page")"
+    xdotool mousemove --window "$page" $((WIDTH / 2)) $((HEIGHT / 2 + 40)) click 1
+    client=""
+    for _ in $(seq 1 300); do
+      for d in /proc/[0-9]*; do
+        [ "$(readlink "$d/exe" 2>/dev/null)" = "$(readlink -f "$BIN/prjPractice")" ] && client=${d#/proc/}
+      done
+      [ -n "$client" ] && break
+      sleep 0.1
+    done
+    [ -n "$client" ] || { echo "the click did not start the client"; exit 1; }
+    echo "   the browser started the client: $(tr '\0' ' ' <"/proc/$client/cmdline")"
+    # The browser is closed so that it does not cover the toolbar (no window manager).
+    kill "$browser" 2>/dev/null || true
+  else
+    say "Starting the client with $URL"
+    "$BIN/prjPractice" "$URL" >"$DEMO/client.out" 2>&1 &
+    client=$!
+  fi
   pids+=($client)
 
   seen=""
-  shot() { import -window root "$DEMO/$1.png" 2>/dev/null && echo "   screenshot: build/demo/$1.png"; }
-  window() { xdotool search --name "$1" 2>/dev/null | head -1 || true; }
 
   # The student's part: leave the simulated desktop (after looking at the Internet
   # options of a browser-settings question), or type a few characters into the typing
@@ -179,7 +218,7 @@ EOS
   if kill -0 "$client" 2>/dev/null; then
     echo "the client did not end in time"; kill "$client"; exit 1
   fi
-  wait "$client" || true
+  wait "$client" 2>/dev/null || true
   echo "   the client ended"
 fi
 

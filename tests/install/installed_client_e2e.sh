@@ -12,40 +12,10 @@
 # With a package, its files are unpacked into the temporary root instead (dpkg-deb -x);
 # the desktop file's program and the machine prefix then point into that root.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
 DEB=${2:+$(realpath "$2")}
-T=$(mktemp -d "${TMPDIR:-/tmp}/pravik-install-XXXXXX")
-ROOT=$T/usr
-failures=0
-pids=()
+. "$(dirname "$0")/installed_env.sh"
+installed_begin "$1"
 
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  # The clients that xdg-open started: found by their executable in this root.
-  for p in $(client_pids); do kill -9 "$p" 2>/dev/null; done
-  [ -n "${PRAVIK_KEEP_TEST_DIR:-}" ] || rm -rf "$T"
-}
-trap cleanup EXIT
-
-check() { # check <what> <command...>
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
-wait_for() { # wait_for <seconds> <command...>
-  local n=$(($1 * 10))
-  shift
-  for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-client_pids() {
-  for d in /proc/[0-9]*; do
-    [ "$(readlink "$d/exe" 2>/dev/null)" = "$ROOT/lib/pravik/prjPractice" ] && echo "${d#/proc/}"
-  done
-  return 0
-}
-
-MACHINE=$ROOT/var/lib/pravik
 if [ -n "$DEB" ]; then
   echo "== unpacking $DEB into $T"
   dpkg-deb -x "$DEB" "$T" || exit 1
@@ -53,16 +23,14 @@ if [ -n "$DEB" ]; then
   MACHINE=$T/var/lib/pravik
   export PRAVIK_MACHINE_PREFIX=$MACHINE
 else
-  echo "== installing into $ROOT"
-  cmake --install "$BUILD" --prefix "$ROOT" >"$T/install.log" 2>&1 || { cat "$T/install.log"; exit 1; }
+  installed_install
 fi
 check "the client is on the PATH of the installation" test -x "$ROOT/bin/pravik"
 check "the installation is marked as installed" test -f "$ROOT/lib/pravik/pravik-install.ini"
 check "the desktop file is valid" desktop-file-validate "$ROOT/share/applications/pravik.desktop"
 
 # The package's registration (postinst) into this root's system folders.
-mkdir -p "$T/etc/xdg"
-"$ROOT/share/pravik/register-scheme.sh" add "$T/etc/xdg/mimeapps.list" "$ROOT/share/applications"
+[ -z "$DEB" ] || installed_register_scheme
 check "the scheme's default handler is listed for every user" \
   grep -qx 'x-scheme-handler/keltamry-exercise=pravik.desktop;' "$T/etc/xdg/mimeapps.list"
 # What is installed, without the machine prefix (written by pravik-admin below, in var/
@@ -74,29 +42,16 @@ tree >"$T/tree.before"
 # A desktop session of one user, without any desktop environment: xdg-open's generic
 # way, which needs a display name (the client itself draws offscreen).
 user_env() { # user_env <name>: the environment of one user
-  local h=$T/home-$1
-  mkdir -p "$h/runtime" && chmod 700 "$h/runtime"
-  export HOME=$h XDG_DATA_HOME=$h/.local/share XDG_CONFIG_HOME=$h/.config XDG_RUNTIME_DIR=$h/runtime
-  export XDG_DATA_DIRS=$ROOT/share XDG_CONFIG_DIRS=$T/etc/xdg DISPLAY=:99
-  unset PRAVIK_PREFIX PRAVIK_PROGRAM_DIR XDG_CURRENT_DESKTOP DESKTOP_SESSION BROWSER
-  export QT_QPA_PLATFORM=offscreen PRAVIK_SHELL_OPEN=$T/shell-open.sh
+  installed_user "$1"
+  export DISPLAY=:99 QT_QPA_PLATFORM=offscreen
 }
-cat >"$T/shell-open.sh" <<EOS
-#!/bin/sh
-printf '%s\n' "\$*" >> "$T/shell-open.log"
-EOS
-chmod +x "$T/shell-open.sh"
 
 user_env student1
 check "xdg-mime names the client for the scheme" \
   test "$(xdg-mime query default x-scheme-handler/keltamry-exercise)" = pravik.desktop
 
 # The practice site on a free loopback port.
-"$BUILD/bin/practice-site" --host 127.0.0.1 --port 0 --questions "$BUILD/practice-questions" \
-  --log "$T/requests.log" >"$T/site.out" 2>&1 &
-pids+=($!)
-wait_for 10 grep -q '^PRACTICE_SITE_URL=' "$T/site.out" || { cat "$T/site.out"; exit 1; }
-SITE=$(sed -n 's/^PRACTICE_SITE_URL=//p' "$T/site.out")
+installed_site
 
 # A word processor on the PATH: records its pid and arguments and whether its first
 # argument is an existing file, then stays running.

@@ -40,6 +40,7 @@ struct Question {
     QString operationType;
     QString knowledge;
     QString moduleId;
+    QString title; // first line of description.txt, else the folder name
     QJsonObject launchExtra; // launch.json of the folder
     bool hasMaterial = false;
 };
@@ -103,6 +104,20 @@ bool readPaper(const QString& path, Question& q)
     return !r.hasError() && !q.id.isEmpty();
 }
 
+// The first non-empty line of the question's description text (UTF-8).
+QString readTitle(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (!line.isEmpty())
+            return line;
+    }
+    return {};
+}
+
 void loadQuestions(Site& site)
 {
     QDir root(site.questionsDir);
@@ -115,6 +130,9 @@ void loadQuestions(Site& site)
             continue;
         }
         q.hasMaterial = QFile::exists(q.dir + QStringLiteral("/material.zip"));
+        q.title = readTitle(q.dir + QStringLiteral("/description.txt"));
+        if (q.title.isEmpty())
+            q.title = name;
         QFile extra(q.dir + QStringLiteral("/launch.json"));
         if (extra.open(QIODevice::ReadOnly))
             q.launchExtra = QJsonDocument::fromJson(extra.readAll()).object();
@@ -329,18 +347,29 @@ void handleAnalysis(Site& site, const httplib::Request& req, httplib::Response& 
     res.set_content(toStd(htmlPage(QStringLiteral("练习评析"), body)), "text/html; charset=utf-8");
 }
 
+// The list of questions, each with a KelTamry-EXERCISE:// link that a student clicks.
+// A link named in the address's fragment (/#NAME) fills the whole window, so that a
+// test can click it in the middle of the browser without knowing the page's layout.
 void handleIndex(Site& site, const httplib::Request&, httplib::Response& res)
 {
     QString rows;
-    for (const Question& q : site.questions)
-        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td><code>KelTamry-EXERCISE://%4/launch/"
-                               "%1</code></td></tr>")
-                    .arg(q.name.toHtmlEscaped(), q.id, q.operationType, site.base());
-    res.set_content(toStd(htmlPage(QStringLiteral("practice-site"),
-                                   QStringLiteral("<h1>练习题</h1><table><tr><th>名称</th><th>试题编号</th>"
-                                                  "<th>操作类型</th><th>启动地址</th></tr>%1</table>")
-                                       .arg(rows))),
-                    "text/html; charset=utf-8");
+    for (const Question& q : site.questions) {
+        const QString href = QStringLiteral("KelTamry-EXERCISE://%1/launch/%2")
+                                 .arg(site.base(), QString::fromLatin1(QUrl::toPercentEncoding(q.name)));
+        rows += QStringLiteral("<tr><td><a class=\"launch\" id=\"%1\" href=\"%2\">%3</a></td><td>%4</td>"
+                               "<td>%5</td><td>%6</td></tr>")
+                    .arg(q.name.toHtmlEscaped(), href.toHtmlEscaped(), q.title.toHtmlEscaped(),
+                         q.name.toHtmlEscaped(), q.id.toHtmlEscaped(), q.operationType.toHtmlEscaped());
+    }
+    const QString style = QStringLiteral(
+        "<style>a.launch{font-size:1.2em}"
+        "a.launch:target{position:fixed;top:0;left:0;width:100vw;height:100vh;display:flex;"
+        "align-items:center;justify-content:center;background:#eef4fb;font-size:3em;z-index:1}</style>");
+    const QString body = style
+        + QStringLiteral("<h1>练习题</h1><p>点击题目开始练习。</p><table><tr><th>题目</th><th>名称</th>"
+                         "<th>试题编号</th><th>操作类型</th></tr>%1</table>")
+              .arg(rows);
+    res.set_content(toStd(htmlPage(QStringLiteral("练习题"), body)), "text/html; charset=utf-8");
 }
 
 int usage()
