@@ -1,0 +1,86 @@
+#include "OfficeConverter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "platform/WinJob.h"
+
+namespace doc {
+
+QString OfficeProfileDir()
+{
+    const QString configured = qEnvironmentVariable("PRAVIK_ENGINE_OFFICE_PROFILE");
+    if (!configured.isEmpty())
+        return configured;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/pravik/scoring-office-profile");
+}
+
+int ConversionTimeLimitMs()
+{
+    const int ms = qEnvironmentVariableIntValue("PRAVIK_ENGINE_CONVERT_TIMEOUT_MS");
+    return ms > 0 ? ms : 60000;
+}
+
+Conversion ConvertToOdf(const QString& hostPath, const QString& targetExtension)
+{
+    Conversion c;
+    const QString office = QStandardPaths::findExecutable(qEnvironmentVariable("PRAVIK_ENGINE_SOFFICE", QStringLiteral("soffice")));
+    if (office.isEmpty()) {
+        c.error = QStringLiteral("未安装办公软件，无法读取此格式");
+        return c;
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        c.error = QStringLiteral("无法建立临时文件夹");
+        return c;
+    }
+    // A copy under a plain name: the suite leaves no lock file beside the student's
+    // document, and the name needs no quoting.
+    const QString input = work.path() + QStringLiteral("/document.") + QFileInfo(hostPath).suffix().toLower();
+    if (!QFile::copy(hostPath, input)) {
+        c.error = QStringLiteral("文档无法读取");
+        return c;
+    }
+    const QString profile = OfficeProfileDir();
+    QDir().mkpath(profile);
+    QLockFile lock(profile + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(ConversionTimeLimitMs())) {
+        c.error = QStringLiteral("办公软件正忙，文档无法转换");
+        return c;
+    }
+    const QString outDir = work.path() + QStringLiteral("/out");
+    const win::JobRun run = win::RunInJob(
+        office,
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(), QStringLiteral("--headless"),
+         QStringLiteral("--invisible"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+         QStringLiteral("--convert-to"), targetExtension, QStringLiteral("--outdir"), outDir, input},
+        ConversionTimeLimitMs());
+    lock.unlock();
+    if (!run.started) {
+        c.error = QStringLiteral("办公软件无法启动");
+        return c;
+    }
+    if (run.timedOut) {
+        c.error = QStringLiteral("文档转换超时");
+        return c;
+    }
+    QFile out(outDir + QStringLiteral("/document.") + targetExtension);
+    if (!out.open(QIODevice::ReadOnly)) {
+        c.error = QStringLiteral("文档已损坏或格式不对，无法打开");
+        return c;
+    }
+    c.bytes = out.readAll();
+    c.ok = !c.bytes.isEmpty();
+    if (!c.ok)
+        c.error = QStringLiteral("文档已损坏或格式不对，无法打开");
+    return c;
+}
+
+} // namespace doc
