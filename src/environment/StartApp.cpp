@@ -432,19 +432,24 @@ bool OpenDownloadPage()
 
 namespace {
 
-// One pass of KillTask: terminates every process of the name; last is set to whether
-// the last termination succeeded (unchanged when no process matched).
+// One pass of KillTask: ends every process of the name (a program the client started
+// with everything it started; each is asked first and terminated after a grace time);
+// last is set to whether the last termination succeeded (unchanged when no process
+// matched).
 void TerminateAllNamed(const QString& exeName, bool& last)
 {
     const QString wanted = exeName.trimmed().toUpper();
     const qint64 self = QCoreApplication::applicationPid();
+    QList<qint64> pids;
     for (const win::ProcessEntry& p : win::ProcessSnapshot()) {
-        if (p.pid == self)
-            continue;
-        // A process that ended meanwhile counts as terminated.
-        if (p.exeName.toUpper() == wanted)
-            last = win::TerminateProcess(p.pid, 0) || !win::IsProcessAlive(p.pid);
+        if (p.pid != self && p.exeName.toUpper() == wanted)
+            pids << p.pid;
     }
+    if (pids.isEmpty())
+        return;
+    win::EndProcesses(pids, win::EndGraceMs(), 0);
+    // A process that ended meanwhile counts as terminated.
+    last = !win::IsProcessAlive(pids.last());
 }
 
 bool NameListedIn(const QList<win::ProcessEntry>& snapshot, const QString& exeName)
