@@ -41,6 +41,20 @@ bool undoProgram(const QString& image)
     return !win::IsProcessRunning(image);
 }
 
+bool undoProgramGroup(const QString& data)
+{
+    win::ProcessGroup group;
+    QString image;
+    if (!ParseProgramGroupData(data, &image, &group.id, &group.leaderStart))
+        return true; // nothing that could be ended
+    return win::EndProcessGroup(group, win::EndGraceMs());
+}
+
+bool undoProgramInstances(const QString& folder)
+{
+    return folder.isEmpty() || !pathutil::DirectoryExists(folder) || DeleteDirTree(folder, true, false);
+}
+
 // One row per kind of change: the only place that knows how each is undone.
 const QList<TChangeKind>& kinds()
 {
@@ -52,6 +66,8 @@ const QList<TChangeKind>& kinds()
          [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, false, false); }},
         {changekind::VirtualDrive, undoVirtualDrive},
         {changekind::Program, undoProgram},
+        {changekind::ProgramGroup, undoProgramGroup},
+        {changekind::ProgramInstances, undoProgramInstances},
         {changekind::Favorites, UndoFavorites},
         {changekind::TypedUrls, UndoTypedUrls},
         {changekind::Proxy, UndoProxy},
@@ -81,6 +97,24 @@ bool runUndo(const TChangeKind& k, const QString& data)
 }
 
 } // namespace
+
+QString ProgramGroupData(const QString& image, qint64 session, quint64 leaderStart)
+{
+    return image + QLatin1Char('\n') + QString::number(session) + QLatin1Char('\n') + QString::number(leaderStart);
+}
+
+bool ParseProgramGroupData(const QString& data, QString* image, qint64* session, quint64* leaderStart)
+{
+    const QStringList f = data.split(QLatin1Char('\n'));
+    if (f.size() != 3)
+        return false;
+    bool okSession = false;
+    bool okStart = false;
+    *image = f[0];
+    *session = f[1].toLongLong(&okSession);
+    *leaderStart = f[2].toULongLong(&okStart);
+    return okSession && okStart && *session > 0 && *leaderStart > 0;
+}
 
 bool UndoChange(const QString& kind, const QString& data)
 {

@@ -204,13 +204,18 @@ namespace {
 
 const QString kOffice = QStringLiteral("libreoffice");
 
-// The office suite's programs: the start scripts and the suite's own folder.
+// The office suite's programs: those in the suite's own folder, and the start scripts
+// that run its "soffice" (Debian's lowriter, localc, ...).
 bool isOfficeProgram(const QString& path)
 {
-    static const QStringList names{"soffice",  "libreoffice", "lowriter", "localc", "loimpress",
-                                   "lobase",   "lodraw",      "lomath",   "loweb",  "soffice.bin"};
     const QFileInfo fi(path);
-    return names.contains(fi.fileName()) || fi.canonicalFilePath().contains(QLatin1String("/libreoffice/"));
+    if (fi.canonicalFilePath().contains(QLatin1String("/libreoffice/program/")))
+        return true;
+    QFile f(fi.canonicalFilePath());
+    if (fi.size() > 16384 || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16384);
+    return head.startsWith("#!") && head.contains("/libreoffice/program/soffice");
 }
 
 QString officeProgram()
