@@ -43,4 +43,16 @@ struct TRecoveryReport {
     int kept = 0;
     QStringList lines;
 };
+// The examinee folder of a killed run is not emptied (the student's saved documents are
+// in it) but set aside as <root>恢复\<examinee number>\, where the last few are kept.
 TRecoveryReport RecoverStrandedChanges();
+
+constexpr int kKeptInterruptedRuns = 3;
+// The folder an examinee folder ("D:\StuExamData\20240501101500\") is set aside as.
+QString SetAsideFolderOf(const QString& examineeFolder);
+// Moves the examinee folder there (when it holds any file) and removes the oldest set
+// aside folders beyond kKeptInterruptedRuns. setAside receives the folder ("" when
+// there was nothing to keep). False when the folder could not be moved.
+bool SetAsideExamineeFolder(const QString& examineeFolder, QString* setAside);
+// The folders this process's recovery set aside, once (the start tells the student).
+QStringList TakeSetAsideFolders();

@@ -265,4 +265,44 @@ TEST_F(OfficeExercise, WriterDocumentIsWorkedSavedSubmittedAndTheProgramEndsWith
         << "the exercise's private profile is removed";
 }
 
+// A client killed while Writer shows the document: the next start ends the killed run's
+// Writer, and the document the student saved is found where its prompt says.
+TEST_F(OfficeExercise, AKilledRunsWriterEndsAtTheNextStartAndItsSavedDocumentIsKept)
+{
+    QByteArray saved;
+    QString window;
+    const QString typed = QStringLiteral("Kept after the kill");
+    const ClientRun killed = runWithStudent(QStringLiteral("kill"), typed, &saved, &window);
+    ASSERT_TRUE(killed.crashed) << killed.describe().toStdString();
+    ASSERT_FALSE(saved.isEmpty()) << "the student could not save";
+    const QList<qint64> leftover = processesMentioning(TestEnv::prefixDir());
+    ASSERT_FALSE(leftover.isEmpty()) << "Writer ended with the client by itself";
+
+    const ClientRun next = runChild(QStringLiteral("exercise"), 180000, launch(QString::fromLatin1(m_case.sample)),
+                                    clientEnv(QStringLiteral("exit"), QString()));
+    ASSERT_FALSE(next.running.isEmpty()) << next.describe().toStdString();
+    for (const qint64 pid : leftover)
+        EXPECT_FALSE(ProcessAlive(pid)) << "a process of the killed run's Writer still runs: " << pid;
+    EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty());
+    EXPECT_TRUE(x->windowsNamed(QString::fromUtf8(m_case.document)).isEmpty());
+
+    // One prompt names the folder (a Windows path on its own line) that holds the document.
+    QString folder;
+    int prompts = 0;
+    for (const ChildPrompt& p : next.prompts) {
+        if (!p.text.startsWith(QStringLiteral("上次练习没有正常结束")))
+            continue;
+        ++prompts;
+        folder = p.text.split(QStringLiteral("\r\n")).value(1);
+    }
+    ASSERT_EQ(prompts, 1) << next.describe().toStdString();
+    ASSERT_TRUE(folder.startsWith(QStringLiteral("D:\\StuExamData\\恢复\\"))) << folder.toStdString();
+    const QString doc = findFile(win::toHost(folder), QString::fromUtf8(m_case.document));
+    ASSERT_FALSE(doc.isEmpty()) << "no " << m_case.document << " under " << folder.toStdString();
+    QFile f(doc);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved);
+    EXPECT_EQ(treeOf(home), userBefore) << "the user's own office profile was touched";
+}
+
 } // namespace
