@@ -3,8 +3,9 @@
 // Photoshop history capture.
 #include "app/ufrmTool.h"
 
-#include <QTimer>
 #include <QDateTime>
+#include <QDir>
+#include <QTimer>
 
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
@@ -17,6 +18,7 @@
 #include "scoring/TStuDirManage.h"
 #include "environment/unDMDB.h"
 #include "environment/uPhotoshopFunc.h"
+#include "platform/WinPaths.h"
 #include "scoring/AnswerArchive.h"
 #include "simulation/desktop/ufrmOperationMain.h"
 #include "typing/UfrmTypeWord.h"
@@ -66,6 +68,21 @@ bool startAbandoned()
     return true;
 }
 
+// The documents of an exercise that was interrupted (killed, crashed, power lost): the
+// recovery at this start set its examinee folder aside; the student is told, once,
+// where they are.
+void tellSetAsideDocuments()
+{
+    const QStringList folders = TakeSetAsideFolders();
+    if (folders.isEmpty())
+        return;
+    QString text = QStringLiteral("上次练习没有正常结束，已保存的练习文件已移到以下文件夹：") + QStringLiteral("\r\n");
+    for (const QString& folder : folders)
+        text += folder + QStringLiteral("\r\n") + QStringLiteral("（本机位置：")
+            + QDir::toNativeSeparators(win::toHost(folder)) + QStringLiteral("）") + QStringLiteral("\r\n");
+    ShowPrompt(text, 3, kPromptTitle);
+}
+
 } // namespace
 
 bool TfrmTool::StartExercise()
@@ -89,6 +106,8 @@ bool TfrmTool::StartExercise()
         TerminateApplication();
         return false;
     }
+
+    tellSetAsideDocuments();
 
     // 3. The examinee folder manager; its root is the process-wide root.
     delete FStuDirManage;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <functional>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
 #include "common/PathUtils.h"
 #include "environment/BrowserState.h"
 #include "environment/ChangeJournal.h"
@@ -41,6 +45,20 @@ bool undoProgram(const QString& image)
     return !win::IsProcessRunning(image);
 }
 
+bool undoProgramGroup(const QString& data)
+{
+    win::ProcessGroup group;
+    QString image;
+    if (!ParseProgramGroupData(data, &image, &group.id, &group.leaderStart))
+        return true; // nothing that could be ended
+    return win::EndProcessGroup(group, win::EndGraceMs());
+}
+
+bool undoProgramInstances(const QString& folder)
+{
+    return folder.isEmpty() || !pathutil::DirectoryExists(folder) || DeleteDirTree(folder, true, false);
+}
+
 // One row per kind of change: the only place that knows how each is undone.
 const QList<TChangeKind>& kinds()
 {
@@ -52,6 +70,8 @@ const QList<TChangeKind>& kinds()
          [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, false, false); }},
         {changekind::VirtualDrive, undoVirtualDrive},
         {changekind::Program, undoProgram},
+        {changekind::ProgramGroup, undoProgramGroup},
+        {changekind::ProgramInstances, undoProgramInstances},
         {changekind::Favorites, UndoFavorites},
         {changekind::TypedUrls, UndoTypedUrls},
         {changekind::Proxy, UndoProxy},
@@ -82,6 +102,80 @@ bool runUndo(const TChangeKind& k, const QString& data)
 
 } // namespace
 
+QString ProgramGroupData(const QString& image, qint64 session, quint64 leaderStart)
+{
+    return image + QLatin1Char('\n') + QString::number(session) + QLatin1Char('\n') + QString::number(leaderStart);
+}
+
+bool ParseProgramGroupData(const QString& data, QString* image, qint64* session, quint64* leaderStart)
+{
+    const QStringList f = data.split(QLatin1Char('\n'));
+    if (f.size() != 3)
+        return false;
+    bool okSession = false;
+    bool okStart = false;
+    *image = f[0];
+    *session = f[1].toLongLong(&okSession);
+    *leaderStart = f[2].toULongLong(&okStart);
+    return okSession && okStart && *session > 0 && *leaderStart > 0;
+}
+
+namespace {
+
+QStringList& setAsideFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+bool holdsAnyFile(const QString& hostFolder)
+{
+    QDirIterator it(hostFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+} // namespace
+
+QString SetAsideFolderOf(const QString& examineeFolder)
+{
+    const QString folder = pathutil::ExcludeTrailingBackslash(examineeFolder.trimmed());
+    const int cut = folder.lastIndexOf(QLatin1Char('\\'));
+    if (cut <= 0)
+        return {};
+    return folder.left(cut + 1) + QStringLiteral("恢复\\") + folder.mid(cut + 1) + QLatin1Char('\\');
+}
+
+bool SetAsideExamineeFolder(const QString& examineeFolder, QString* setAside)
+{
+    *setAside = QString();
+    const QString source = win::toHost(pathutil::ExcludeTrailingBackslash(examineeFolder.trimmed()));
+    const QString target = SetAsideFolderOf(examineeFolder);
+    if (source.isEmpty() || !QFileInfo(source).isDir() || !holdsAnyFile(source))
+        return true;
+    if (target.isEmpty())
+        return false;
+    const QString targetHost = win::toHost(pathutil::ExcludeTrailingBackslash(target));
+    const QString keptHost = QFileInfo(targetHost).absolutePath();
+    if (!QDir().mkpath(keptHost))
+        return false;
+    if (QFileInfo::exists(targetHost))
+        QDir(targetHost).removeRecursively();
+    if (!QDir().rename(source, targetHost))
+        return false;
+    QStringList kept = QDir(keptHost).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    while (kept.size() > kKeptInterruptedRuns)
+        QDir(keptHost + QLatin1Char('/') + kept.takeFirst()).removeRecursively();
+    *setAside = target;
+    return true;
+}
+
+QStringList TakeSetAsideFolders()
+{
+    QStringList folders;
+    folders.swap(setAsideFolders());
+    return folders;
+}
+
 bool UndoChange(const QString& kind, const QString& data)
 {
     const TChangeKind* k = findKind(kind);
@@ -100,6 +194,13 @@ TRecoveryReport RecoverStrandedChanges()
     for (const TChangeEntry& e : open) {
         const QString what = e.kind + QStringLiteral(" ") + e.data;
         const TChangeKind* k = findKind(e.kind);
+        if (e.kind == changekind::ExamineeFolder) {
+            QString setAside;
+            if (SetAsideExamineeFolder(e.data, &setAside) && !setAside.isEmpty()) {
+                setAsideFolders() << setAside;
+                report.lines << QStringLiteral("Recovery: set aside ") + what + QStringLiteral(" as ") + setAside;
+            }
+        }
         if (k && runUndo(*k, e.data)) {
             journal::CloseEntry(e.id);
             ++report.undone;

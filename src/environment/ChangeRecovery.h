@@ -11,6 +11,11 @@ inline const QString RunFiles = QStringLiteral("run-files"); // the program's su
 inline const QString ExamineeFolder = QStringLiteral("examinee-folder"); // data: the folder
 inline const QString VirtualDrive = QStringLiteral("virtual-drive"); // data: the letter
 inline const QString Program = QStringLiteral("program"); // data: its image name
+// A started program with everything it started: image name, LF, session, LF, the
+// leader's start mark (see ProgramGroupData).
+inline const QString ProgramGroup = QStringLiteral("program-group");
+// The folder of the started programs' per-exercise state (a private office profile).
+inline const QString ProgramInstances = QStringLiteral("program-instances"); // data: the folder
 inline const QString Favorites = QStringLiteral("favorites"); // data: favourites folder, LF, backup folder
 inline const QString TypedUrls = QStringLiteral("typed-urls"); // data: the key as it was (JSON)
 inline const QString Proxy = QStringLiteral("proxy"); // data: the two values as they were (JSON)
@@ -19,6 +24,10 @@ inline const QString PhotoshopPreferences = QStringLiteral(
     "photoshop-preferences"); // kept aside in %appdata%
 inline const QString RecentShortcuts = QStringLiteral("recent-shortcuts"); // set aside in %appdata%
 } // namespace changekind
+
+// The data of a ProgramGroup entry, and back (false for data of another form).
+QString ProgramGroupData(const QString& image, qint64 session, quint64 leaderStart);
+bool ParseProgramGroupData(const QString& data, QString* image, qint64* session, quint64* leaderStart);
 
 // Undoes one change through the routine of its kind; on success the matching open
 // entries of this process are closed. False when the kind is unknown or the undo failed
@@ -34,4 +43,16 @@ struct TRecoveryReport {
     int kept = 0;
     QStringList lines;
 };
+// The examinee folder of a killed run is not emptied (the student's saved documents are
+// in it) but set aside as <root>恢复\<examinee number>\, where the last few are kept.
 TRecoveryReport RecoverStrandedChanges();
+
+constexpr int kKeptInterruptedRuns = 3;
+// The folder an examinee folder ("D:\StuExamData\20240501101500\") is set aside as.
+QString SetAsideFolderOf(const QString& examineeFolder);
+// Moves the examinee folder there (when it holds any file) and removes the oldest set
+// aside folders beyond kKeptInterruptedRuns. setAside receives the folder ("" when
+// there was nothing to keep). False when the folder could not be moved.
+bool SetAsideExamineeFolder(const QString& examineeFolder, QString* setAside);
+// The folders this process's recovery set aside, once (the start tells the student).
+QStringList TakeSetAsideFolders();

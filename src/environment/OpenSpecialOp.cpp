@@ -50,7 +50,7 @@ void OpenFile(const QString& program, const QString& file)
     QString parameter = file;
     if (parameter.contains(QLatin1Char(' ')))
         parameter = QLatin1Char('"') + parameter + QLatin1Char('"');
-    ShellExecuteProgram(QStringLiteral("open"), program, parameter, win::SW_SHOWNORMAL);
+    StartExerciseProgram(QStringLiteral("open"), program, parameter, win::SW_SHOWNORMAL);
 }
 
 } // namespace

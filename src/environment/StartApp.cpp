@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <exception>
+#include <mutex>
 
 #include "common/IniFile.h"
 #include "common/KelPubLib.h"
@@ -74,6 +75,35 @@ qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QStr
     return win::ShellExecute(verb, file, parameters, QString(), show);
 }
 
+qintptr StartExerciseProgram(const QString& verb, const QString& file, const QString& parameters, int show,
+                             qint64* pid)
+{
+    static std::once_flag instances;
+    std::call_once(instances, [] { journal::Record(changekind::ProgramInstances, win::ExerciseInstanceDir()); });
+    qint64 started = 0;
+    const qintptr r = ShellExecuteProgram(verb, file, parameters, show, &started);
+    if (pid)
+        *pid = started;
+    const win::ProcessGroup group = win::GetProcessGroup(started);
+    if (group.isValid())
+        journal::Record(changekind::ProgramGroup,
+                        ProgramGroupData(pathutil::ExtractFileName(file.trimmed()), group.id, group.leaderStart));
+    return r;
+}
+
+void EndExercisePrograms()
+{
+    const qint64 self = win::GetCurrentProcessId();
+    for (const TChangeEntry& e : journal::OpenEntries()) {
+        if (e.pid == self && e.kind == changekind::ProgramGroup)
+            UndoChange(e.kind, e.data);
+    }
+    for (const TChangeEntry& e : journal::OpenEntries()) {
+        if (e.pid == self && e.kind == changekind::ProgramInstances)
+            UndoChange(e.kind, e.data);
+    }
+}
+
 TStartApp::TStartApp(const QString& path) : TSoftwareStartThread(5000), m_path(path)
 {
     // The name of the program to close is known before the thread runs, so a clean-up
@@ -93,17 +123,17 @@ void TStartApp::run()
         const QString path = m_path.trimmed();
         const QString name = pathutil::ExtractFileName(path);
         if (name.toUpper() == QStringLiteral("WINWORD.EXE")) {
-            ShellExecuteProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWNORMAL);
+            StartExerciseProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWNORMAL);
         } else if (name.compare(QStringLiteral("ASPServer.exe"), Qt::CaseInsensitive) == 0) {
             SetExerciseProxy(QString(), QString(), false);
-            ShellExecuteProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWMAXIMIZED);
+            StartExerciseProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWMAXIMIZED);
             QThread::msleep(200);
             ShellExecuteProgram(QStringLiteral("Open"), QStringLiteral("iexplore.exe"), LocalSiteUrl(),
                                 win::SW_SHOWMAXIMIZED);
         } else {
             if (name.compare(QStringLiteral("iexplore.exe"), Qt::CaseInsensitive) == 0)
                 SetExerciseProxy(QStringLiteral("127.0.0.1"), QStringLiteral("8080"), true);
-            ShellExecuteProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWMAXIMIZED);
+            StartExerciseProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWMAXIMIZED);
         }
     } catch (const std::exception& e) {
         Log(QStringLiteral("TStartApp.Execute ERROR: ") + ExceptionText(e));
@@ -114,7 +144,7 @@ bool StartAndWait(win::HWND owner, const QString& file, const QString& parameter
 {
     Q_UNUSED(owner);
     qint64 pid = 0;
-    if (ShellExecuteProgram(QStringLiteral("open"), file, parameters, win::SW_SHOWNORMAL, &pid) <= 32)
+    if (StartExerciseProgram(QStringLiteral("open"), file, parameters, win::SW_SHOWNORMAL, &pid) <= 32)
         return false;
     if (!waitIdle || pid == 0)
         return true;
@@ -236,8 +266,8 @@ void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion
 
     const QString parameter = QStringLiteral("-password:vq;path:") + folder + QStringLiteral("\\") + logFile
         + QStringLiteral(";");
-    const qintptr r = win::ShellExecute(QStringLiteral("open"), win::ProgramDir() + console, parameter,
-                                        QString(), win::SW_HIDE);
+    const qintptr r =
+        StartExerciseProgram(QStringLiteral("open"), win::ProgramDir() + console, parameter, win::SW_HIDE);
     if (r >= 33)
         Log(title + QStringLiteral("日志记录程序已经唤醒！"));
 }
@@ -433,19 +463,24 @@ bool OpenDownloadPage()
 
 namespace {
 
-// One pass of KillTask: terminates every process of the name; last is set to whether
-// the last termination succeeded (unchanged when no process matched).
+// One pass of KillTask: ends every process of the name (a program the client started
+// with everything it started; each is asked first and terminated after a grace time);
+// last is set to whether the last termination succeeded (unchanged when no process
+// matched).
 void TerminateAllNamed(const QString& exeName, bool& last)
 {
     const QString wanted = exeName.trimmed().toUpper();
     const qint64 self = QCoreApplication::applicationPid();
+    QList<qint64> pids;
     for (const win::ProcessEntry& p : win::ProcessSnapshot()) {
-        if (p.pid == self)
-            continue;
-        // A process that ended meanwhile counts as terminated.
-        if (p.exeName.toUpper() == wanted)
-            last = win::TerminateProcess(p.pid, 0) || !win::IsProcessAlive(p.pid);
+        if (p.pid != self && p.exeName.toUpper() == wanted)
+            pids << p.pid;
     }
+    if (pids.isEmpty())
+        return;
+    win::EndProcesses(pids, win::EndGraceMs(), 0);
+    // A process that ended meanwhile counts as terminated.
+    last = !win::IsProcessAlive(pids.last());
 }
 
 bool NameListedIn(const QList<win::ProcessEntry>& snapshot, const QString& exeName)
@@ -626,8 +661,15 @@ void ForgetProgram(const QString& image)
         return;
     const qint64 self = win::GetCurrentProcessId();
     for (const TChangeEntry& e : journal::OpenEntries()) {
-        if (e.pid == self && e.kind == changekind::Program
-            && e.data.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        if (e.pid != self)
+            continue;
+        QString image = e.data;
+        qint64 session = 0;
+        quint64 start = 0;
+        if (e.kind == changekind::ProgramGroup && !ParseProgramGroupData(e.data, &image, &session, &start))
+            continue;
+        if ((e.kind == changekind::Program || e.kind == changekind::ProgramGroup)
+            && image.trimmed().compare(name, Qt::CaseInsensitive) == 0)
             journal::CloseEntry(e.id);
     }
 }
@@ -641,11 +683,12 @@ void CloseOperationSoftware()
         // A browser that the exercise did not prepare stays open; the next start leaves
         // it open too.
         ForgetProgram(DM->ProgramToClose);
-        return;
-    }
-    // The program was ended by its name in any letter case, so the entries of that
-    // name recorded in another letter case (the registered path's name before the
-    // start, "Photoshop.exe" and "PhotoShop.exe") are closed with it.
-    if (UndoChange(changekind::Program, DM->ProgramToClose))
+    } else if (UndoChange(changekind::Program, DM->ProgramToClose)) {
+        // The program was ended by its name in any letter case, so the entries of that
+        // name recorded in another letter case (the registered path's name before the
+        // start, "Photoshop.exe" and "PhotoShop.exe") are closed with it.
         ForgetProgram(DM->ProgramToClose);
+    }
+    // What the programs started and what left their sessions' names behind.
+    EndExercisePrograms();
 }

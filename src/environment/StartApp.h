@@ -74,7 +74,7 @@ bool CloseOfficeApps();
 // exit does not close is not recorded: the recovery leaves it open like the exit does.
 QString JournalProgram(const QString& image);
 // Closes this run's change-journal entries of a program of that image name (letter case
-// ignored) without ending it: the exit leaves that program open, so the next start's
+// ignored; its sessions too) without ending it: the exit leaves that program open, so the next start's
 // recovery must not end it either.
 void ForgetProgram(const QString& image);
 void CloseOperationSoftware();
@@ -88,6 +88,16 @@ qintptr OpenUrl(const QString& url);
 // receives the started process (0 when the request went to the shell opener).
 qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QString& parameters, int show,
                             qint64* pid = nullptr);
+
+// Starts a program of the exercise (the operation software, a recorder console) as
+// ShellExecuteProgram does, and records in the change journal the session it leads
+// and the folder of its per-exercise state, so that the close and the next start's
+// recovery end the program with everything it started.
+qintptr StartExerciseProgram(const QString& verb, const QString& file, const QString& parameters, int show,
+                             qint64* pid = nullptr);
+// Ends the programs this run started (each with everything it started) and removes
+// their per-exercise state; a program that ForgetProgram let go stays.
+void EndExercisePrograms();
 
 // The bounds of the waits; tests shorten them.
 struct TLaunchLimits {

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <chrono>
@@ -104,15 +105,22 @@ void recordImageName(qint64 pid, const QString& name)
                                 QByteArray::number(start) + '\n' + name.toUtf8() + '\n');
 }
 
-QString recordedImageName(qint64 pid, quint64 start)
+struct Record {
+    quint64 start = 0; // the leader's start mark
+    QString name;
+};
+
+bool readRecord(qint64 pid, Record& record)
 {
     QFile f(procNamesDir() + "/" + QString::number(pid));
     if (!f.open(QIODevice::ReadOnly))
-        return {};
+        return false;
     const QList<QByteArray> lines = f.readAll().split('\n');
-    if (lines.size() < 2 || lines[0].toULongLong() != start || start == 0)
-        return {};
-    return QString::fromUtf8(lines[1]).trimmed();
+    if (lines.size() < 2)
+        return false;
+    record.start = lines[0].toULongLong();
+    record.name = QString::fromUtf8(lines[1]).trimmed();
+    return record.start != 0 && !record.name.isEmpty();
 }
 
 // The pids that have a record, from one listing of the folder: a snapshot opens only
@@ -133,15 +141,55 @@ std::set<qint64> recordedPids()
     return pids;
 }
 
+// The records of the sessions that may still have processes: the leader runs, or it
+// ended (its pid is free or taken by a process that started later... which then has
+// another start mark and the record is stale).
+std::map<qint64, Record> liveRecords()
+{
+    std::map<qint64, Record> out;
+    for (const qint64 pid : recordedPids()) {
+        Record r;
+        if (!readRecord(pid, r))
+            continue;
+        const quint64 now = detail::ProcessStartTime(pid);
+        if (now != 0 && now != r.start)
+            continue;
+        out[pid] = r;
+    }
+    return out;
+}
+
+// The session of a process, -1 when unknown.
+qint64 sessionOf(qint64 pid) { return qint64(::getsid(pid_t(pid))); }
+
+// The pids of every process in /proc.
+template <typename F> void forEachPid(F f)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return;
+    while (const dirent* e = ::readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
+            continue;
+        char* end = nullptr;
+        const long long pid = std::strtoll(e->d_name, &end, 10);
+        if (pid > 0 && end && *end == '\0')
+            f(qint64(pid), ::dirfd(proc), e->d_name);
+    }
+    ::closedir(proc);
+}
+
+// Removes the records of sessions of which nothing runs any more.
 void removeStaleRecords()
 {
-    const QDir dir(procNamesDir());
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        bool ok = false;
-        const qint64 pid = name.toLongLong(&ok);
-        if (!ok || detail::ProcessStartTime(pid) == 0
-            || recordedImageName(pid, detail::ProcessStartTime(pid)).isEmpty())
-            QFile::remove(dir.filePath(name));
+    std::set<qint64> sessions;
+    forEachPid([&](qint64 pid, int, const char*) { sessions.insert(sessionOf(pid)); });
+    const std::map<qint64, Record> live = liveRecords();
+    for (const qint64 pid : recordedPids()) {
+        const auto it = live.find(pid);
+        const bool leaderRuns = it != live.end() && detail::ProcessStartTime(pid) == it->second.start;
+        if (it == live.end() || (!leaderRuns && !sessions.count(pid)))
+            QFile::remove(procNamesDir() + "/" + QString::number(pid));
     }
 }
 
@@ -250,32 +298,30 @@ bool fallbackBaseName(int proc, const char* pid, QString& name)
 // Every process with its names. A process whose executable link can be read runs (a
 // zombie has no executable any more), so for most processes that link is all that is
 // read; /proc/<pid>/stat only for the others (kernel threads, zombies, other users'
-// processes) and for those with a recorded name.
+// processes) and for those with a recorded name or in the session of one.
 QList<ProcInfo> listProcesses()
 {
     QList<ProcInfo> out;
-    const std::set<qint64> recorded = recordedPids();
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return out;
-    while (const dirent* e = ::readdir(proc)) {
-        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
-            continue;
-        char* end = nullptr;
-        const long long pid = std::strtoll(e->d_name, &end, 10);
-        if (pid <= 0 || !end || *end != '\0')
-            continue;
+    const std::map<qint64, Record> records = liveRecords();
+    forEachPid([&](qint64 pid, int proc, const char* name) {
         ProcInfo p{pid, {}, {}};
-        if (!exeLinkBaseName(::dirfd(proc), e->d_name, p.exeBase)
-            && !fallbackBaseName(::dirfd(proc), e->d_name, p.exeBase))
-            continue;
-        if (recorded.count(pid))
-            p.recorded = recordedImageName(pid, detail::ProcessStartTime(pid));
+        if (!exeLinkBaseName(proc, name, p.exeBase) && !fallbackBaseName(proc, name, p.exeBase))
+            return;
+        if (!records.empty()) {
+            const auto own = records.find(pid);
+            const auto session = own != records.end() ? own : records.find(sessionOf(pid));
+            // A member started after the leader (a process that got the session's
+            // number later has a session of its own).
+            if (session != records.end()) {
+                const quint64 start = detail::ProcessStartTime(pid);
+                if (own != records.end() ? start == own->second.start : start >= session->second.start)
+                    p.recorded = session->second.name;
+            }
+        }
         if (p.exeBase.isEmpty() && p.recorded.isEmpty())
-            continue;
+            return;
         out << p;
-    }
-    ::closedir(proc);
+    });
     return out;
 }
 
@@ -432,15 +478,90 @@ bool IsProcessRunning(const QString& exeName)
 
 int KillProcessByName(const QString& exeName)
 {
-    int count = 0;
+    QList<qint64> pids;
     const qint64 self = ::getpid();
     for (const ProcInfo& p : listProcesses()) {
-        if (p.pid == self || !nameMatches(p, exeName))
-            continue;
-        if (TerminateProcess(p.pid, 0))
-            ++count;
+        if (p.pid != self && nameMatches(p, exeName))
+            pids << p.pid;
     }
-    return count;
+    return EndProcesses(pids, EndGraceMs());
+}
+
+int& EndGraceMs()
+{
+    static int grace = 3000;
+    return grace;
+}
+
+int EndProcesses(const QList<qint64>& pids, int graceMs, unsigned exitCode)
+{
+    const qint64 self = ::getpid();
+    QList<qint64> asked;
+    for (const qint64 pid : pids) {
+        if (pid <= 0 || pid == self || pid > std::numeric_limits<pid_t>::max() || !IsProcessAlive(pid))
+            continue;
+        {
+            std::lock_guard lock(children().mutex);
+            if (children().states.count(pid))
+                children().requestedExit[pid] = exitCode;
+        }
+        if (::kill(pid_t(pid), SIGTERM) == 0)
+            asked << pid;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, graceMs));
+    auto anyAlive = [&] {
+        return std::any_of(asked.begin(), asked.end(), [](qint64 pid) { return IsProcessAlive(pid); });
+    };
+    while (anyAlive() && std::chrono::steady_clock::now() < deadline)
+        QThread::msleep(20);
+    for (const qint64 pid : asked) {
+        if (IsProcessAlive(pid))
+            TerminateProcess(pid, exitCode);
+    }
+    return int(asked.size());
+}
+
+ProcessGroup GetProcessGroup(qint64 pid)
+{
+    if (pid <= 0 || sessionOf(pid) != pid)
+        return {};
+    return {pid, detail::ProcessStartTime(pid)};
+}
+
+QList<qint64> ProcessesOfGroup(const ProcessGroup& group)
+{
+    QList<qint64> out;
+    if (!group.isValid())
+        return out;
+    const quint64 leaderNow = detail::ProcessStartTime(group.id);
+    if (leaderNow != 0 && leaderNow != group.leaderStart)
+        return out; // the number belongs to another process now
+    const qint64 self = ::getpid();
+    forEachPid([&](qint64 pid, int, const char*) {
+        if (pid == self || sessionOf(pid) != group.id)
+            return;
+        if (detail::ProcessStartTime(pid) >= group.leaderStart && IsProcessAlive(pid))
+            out << pid;
+    });
+    return out;
+}
+
+bool EndProcessGroup(const ProcessGroup& group, int graceMs)
+{
+    // What the processes start while they are asked to end joins the session too.
+    for (int round = 0; round < 5; ++round) {
+        const QList<qint64> pids = ProcessesOfGroup(group);
+        if (pids.isEmpty())
+            return true;
+        EndProcesses(pids, round == 0 ? graceMs : 0);
+    }
+    return ProcessesOfGroup(group).isEmpty();
+}
+
+QString ExerciseInstanceDir()
+{
+    const qint64 self = ::getpid();
+    return fromHost(PrefixDir() + QStringLiteral("/instances/%1.%2").arg(self).arg(detail::ProcessStartTime(self)));
 }
 
 bool TerminateProcess(qint64 pid, unsigned exitCode)
@@ -586,12 +707,23 @@ qint64 CreateProcess(const QString& commandLine, const QString& workDir, const Q
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // The program's environment, with the folder for its per-exercise state.
+    static const QByteArray instanceVar = "PRAVIK_INSTANCE_DIR=";
+    const QByteArray instance = instanceVar + QFile::encodeName(toHost(ExerciseInstanceDir()));
+    std::vector<char*> envp;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, instanceVar.constData(), size_t(instanceVar.size())) != 0)
+            envp.push_back(*e);
+    }
+    envp.push_back(const_cast<char*>(instance.constData()));
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
     int rc;
     {
         // Registered before the reaper can see it end.
         std::lock_guard lock(children().mutex);
-        rc = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+        rc = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
         if (rc == 0)
             children().states[pid] = ChildState{};
     }

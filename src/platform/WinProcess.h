@@ -2,6 +2,12 @@
 // Processes: a snapshot from /proc where the image name is the base name of the
 // executable, or the Windows image name that the platform recorded when it started
 // the program under one. Image names compare case-insensitively.
+//
+// A program started here leads a session of its own. Everything it starts stays in
+// that session (unless it leaves it on purpose) and is known under the leader's image
+// name as well, also after the leader ended: a "WINWORD.EXE" that is a shell script
+// starting the office suite is, with the suite's processes, one program that ends as a
+// whole.
 #include <QString>
 #include <QStringList>
 #include <QList>
@@ -15,8 +21,8 @@ struct ProcessEntry {
 
 QList<ProcessEntry> ProcessSnapshot();
 bool IsProcessRunning(const QString& exeName);
-// Terminates every process with that image name (not the caller itself); returns
-// how many were asked to terminate.
+// Ends every process with that image name (not the caller itself) as EndProcesses
+// does; returns how many were asked to end.
 int KillProcessByName(const QString& exeName);
 bool TerminateProcess(qint64 pid, unsigned exitCode = 0);
 bool IsProcessAlive(qint64 pid);
@@ -25,6 +31,31 @@ bool IsProcessAlive(qint64 pid);
 // pid it tells one process apart from a later one that got the same pid.
 qint64 GetCurrentProcessId();
 quint64 GetProcessStartMark(qint64 pid);
+
+// The session of a program started here: its leader's pid and the leader's start mark.
+// Tells the program's processes apart from a later session that reuses the number.
+struct ProcessGroup {
+    qint64 id = 0;
+    quint64 leaderStart = 0;
+    bool isValid() const { return id > 0 && leaderStart > 0; }
+};
+// The session that the process leads (invalid when it leads none or is gone).
+ProcessGroup GetProcessGroup(qint64 pid);
+// The processes that still run in the session (never the caller).
+QList<qint64> ProcessesOfGroup(const ProcessGroup& group);
+// Asks each process to end (SIGTERM, as a window is asked to close), waits up to
+// graceMs for them, then terminates what is left. Returns how many were asked.
+// exitCode is the code that WaitForProcess reports for a child of this process.
+int EndProcesses(const QList<qint64>& pids, int graceMs, unsigned exitCode = 0);
+// EndProcesses for every process of the session; true when none is left.
+bool EndProcessGroup(const ProcessGroup& group, int graceMs);
+// How long KillProcessByName waits for a polite end (default 3000 ms; tests shorten it).
+int& EndGraceMs();
+
+// The folder where the programs this process starts keep their per-exercise state (a
+// private profile of a single-instance program): a Windows path, the same for every
+// program of this process. The programs get it as host path in PRAVIK_INSTANCE_DIR.
+QString ExerciseInstanceDir();
 
 // Splits a Windows command line (quoted program path, then arguments with the
 // Windows quoting rules).

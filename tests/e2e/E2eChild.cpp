@@ -105,9 +105,12 @@ void RecordRunningAndAct(TfrmTool* tool)
         else if (action == QLatin1String("kill")) // as a power loss: no clean-up at all
             win::TerminateProcess(win::GetCurrentProcessId(), 9);
     };
-    // The student works in the started program first: the action waits (at most 15 s)
-    // until the file E2E_ACT_AFTER_FILE names exists.
+    // The student works in the started program first: the action waits (at most 15 s,
+    // or E2E_ACT_WAIT_MS) until the file E2E_ACT_AFTER_FILE names exists.
     const QString after = qEnvironmentVariable("E2E_ACT_AFTER_FILE");
+    const int patience = qEnvironmentVariableIntValue("E2E_ACT_WAIT_MS") > 0
+        ? qEnvironmentVariableIntValue("E2E_ACT_WAIT_MS")
+        : 15000;
     if (after.isEmpty()) {
         QTimer::singleShot(0, tool, act);
         return;
@@ -115,8 +118,8 @@ void RecordRunningAndAct(TfrmTool* tool)
     auto* poll = new QTimer(tool);
     auto* waited = new QElapsedTimer;
     waited->start();
-    QObject::connect(poll, &QTimer::timeout, tool, [poll, waited, after, act] {
-        if (!QFileInfo::exists(after) && waited->elapsed() < 15000)
+    QObject::connect(poll, &QTimer::timeout, tool, [poll, waited, after, act, patience] {
+        if (!QFileInfo::exists(after) && waited->elapsed() < patience)
             return;
         poll->stop();
         poll->deleteLater();

@@ -14,6 +14,8 @@
 //                 handover: a further start of the client hands over (WM_USER_SHOW);
 //                 kill: the process ends at once, as by a power loss
 //   E2E_ACT_AFTER_FILE  the action waits (at most 15 s) until this host file exists
+//   E2E_ACT_WAIT_MS     that wait's bound instead of 15 s
+//   E2E_RUN_MS          the bound of the whole run (a child mode's own default otherwise)
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -164,13 +164,17 @@ protected:
         return d.join('\n');
     }
 
-    // Nothing of a run in the examinee folders, the run download folders or the
-    // program's subjects folder, and the fake Word ended.
+    // Nothing of a run in the examinee folders (the killed runs' folders are set aside,
+    // the last few kept), the run download folders or the program's subjects folder,
+    // and the fake Word ended.
     void expectNothingOfTheRunLeft()
     {
         const QDir root(win::toHost(QStringLiteral("D:\\StuExamData")));
         for (const QString& n : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (n != QStringLiteral("Favorites")) {
+            if (n == QStringLiteral("恢复")) {
+                EXPECT_LE(QDir(root.filePath(n)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                          kKeptInterruptedRuns);
+            } else if (n != QStringLiteral("Favorites")) {
                 EXPECT_TRUE(QDir(root.filePath(n)).isEmpty()) << n.toStdString();
             }
         }

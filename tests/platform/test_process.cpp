@@ -6,7 +6,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -188,4 +191,111 @@ TEST(Process, ShellExecuteOfDocumentsUrlsAndPrograms)
     EXPECT_EQ(WaitForProcess(pid, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(readHostFile(toHost("C:\\Office\\opener.EXE.args")), "C:\\docs\\a.pvk");
     EXPECT_TRUE(TestEnv::shellOpens().isEmpty());
+}
+
+namespace {
+
+qint64 readPidFile(const QString& winPath)
+{
+    qint64 pid = 0;
+    return QTest::qWaitFor([&] { return (pid = readHostFile(toHost(winPath)).toLongLong()) > 0; }, 5000)
+        ? pid
+        : 0;
+}
+
+} // namespace
+
+// A program that starts others (a shell script in front of an office suite) is one
+// program: known under its Windows name while any of its processes runs, and ended as
+// a whole, politely first and by force after the grace time.
+TEST(Process, EndingAProgramEndsEverythingItStarted)
+{
+    const int oldGrace = EndGraceMs();
+    EndGraceMs() = 600;
+    struct Case {
+        const char* name;
+        const char* body; // writes the pid of the started child to "$0.child"
+        bool leaderRuns;
+        bool childIgnoresPoliteEnd;
+    } cases[] = {
+        {"starter_waits_for_its_child", "sleep 30 & echo $! > \"$0.child\"; wait", true, false},
+        {"starter_ended_child_runs_on", "sleep 30 & echo $! > \"$0.child\"; exit 0", false, false},
+        {"child_ignores_the_polite_request", "trap '' TERM; sleep 30 & echo $! > \"$0.child\"; wait", true,
+         true},
+    };
+    // Somebody else's program of the same kind is never touched.
+    QProcess bystander;
+    bystander.start("sleep", {"30"});
+    ASSERT_TRUE(bystander.waitForStarted());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString program = QStringLiteral("C:\\Office\\%1\\WINWORD.EXE").arg(c.name);
+        writeProgram(program, c.body);
+        const qint64 leader = CreateProcess('"' + program + '"');
+        ASSERT_GT(leader, 0);
+        const qint64 child = readPidFile(program + ".child");
+        ASSERT_GT(child, 0);
+        if (!c.leaderRuns) {
+            ASSERT_EQ(WaitForProcess(leader, 5000), WAIT_OBJECT_0);
+        }
+        bool childListed = false;
+        for (const ProcessEntry& e : ProcessSnapshot())
+            childListed = childListed || (e.pid == child && e.exeName == "WINWORD.EXE");
+        EXPECT_TRUE(childListed) << "the child is known under the program's name";
+        EXPECT_TRUE(IsProcessRunning("winword.exe"));
+
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(KillProcessByName("WINWORD.EXE"), c.leaderRuns ? 2 : 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsProcessAlive(child) && !IsProcessAlive(leader); }, 3000));
+        EXPECT_FALSE(IsProcessRunning("WINWORD.EXE"));
+        if (c.childIgnoresPoliteEnd) {
+            EXPECT_GE(t.elapsed(), 550) << "asked first, forced after the grace time";
+        } else {
+            EXPECT_LT(t.elapsed(), 550) << "a program that ends when asked is not waited for";
+        }
+    }
+    EXPECT_EQ(bystander.state(), QProcess::Running);
+    bystander.kill();
+    bystander.waitForFinished();
+    EndGraceMs() = oldGrace;
+}
+
+TEST(Process, AGroupIsItsLeaderAndWhatItStarted)
+{
+    writeProgram("C:\\bin\\starter", "sleep 30 & echo $! > \"$0.child\"; wait");
+    const qint64 leader = CreateProcess("C:\\bin\\starter");
+    ASSERT_GT(leader, 0);
+    const qint64 child = readPidFile("C:\\bin\\starter.child");
+    const ProcessGroup group = GetProcessGroup(leader);
+    ASSERT_TRUE(group.isValid());
+    QList<qint64> members = ProcessesOfGroup(group);
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(members, (QList<qint64>{std::min(leader, child), std::max(leader, child)}));
+    EXPECT_FALSE(GetProcessGroup(child).isValid()) << "the child leads no session";
+
+    // A session of the same number that started later is another program.
+    const ProcessGroup reused{group.id, group.leaderStart + 1};
+    EXPECT_TRUE(ProcessesOfGroup(reused).isEmpty());
+    EXPECT_TRUE(EndProcessGroup(reused, 100));
+    EXPECT_TRUE(IsProcessAlive(child));
+
+    EXPECT_TRUE(EndProcessGroup(group, 2000));
+    EXPECT_FALSE(IsProcessAlive(child));
+    EXPECT_FALSE(IsProcessAlive(leader));
+    EXPECT_TRUE(ProcessesOfGroup(group).isEmpty());
+}
+
+TEST(Process, StartedProgramsLearnTheExerciseFolder)
+{
+    writeProgram("C:\\bin\\showdir", "printf '%s' \"$PRAVIK_INSTANCE_DIR\" > \"$0.dir\"");
+    qputenv("PRAVIK_INSTANCE_DIR", "/somewhere/else");
+    const qint64 pid = CreateProcess("C:\\bin\\showdir");
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(WaitForProcess(pid, 5000), WAIT_OBJECT_0);
+    qunsetenv("PRAVIK_INSTANCE_DIR");
+    const QString dir = readHostFile(toHost("C:\\bin\\showdir.dir"));
+    EXPECT_EQ(dir, toHost(ExerciseInstanceDir()));
+    EXPECT_TRUE(dir.startsWith(PrefixDir())) << dir.toStdString();
 }

@@ -1,10 +1,14 @@
 #include "OperationSoftware.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
@@ -107,6 +111,9 @@ QString RegisterRole(const TSoftwareRole& role, const QStringList& program, cons
                          "# started process (exec), so that the client can close it by its name.\n")
                          .arg(role.imageName, role.questions);
     script += QStringLiteral("exec %1 exec").arg(shellQuoted(adminProgram));
+    const QString instance = InstanceKindOf(program);
+    if (!instance.isEmpty())
+        script += QStringLiteral(" --instance ") + instance;
     for (const QString& word : program)
         script += QLatin1Char(' ') + shellQuoted(word);
     script += QStringLiteral(" \"$@\"\n");
@@ -145,6 +152,10 @@ QString RegisterRole(const TSoftwareRole& role, const QStringList& program, cons
                              program.join(QLatin1Char(' ')))
         && ok;
     ok = win::RegWriteString(win::Hive::HKLM, record, QStringLiteral("Wrapper"), winWrapper) && ok;
+    if (!instance.isEmpty())
+        ok = win::RegWriteString(win::Hive::HKLM, record, QStringLiteral("Instance"), instance) && ok;
+    else if (win::RegValueExists(win::Hive::HKLM, record, QStringLiteral("Instance")))
+        win::RegDeleteValue(win::Hive::HKLM, record, QStringLiteral("Instance"));
     return ok ? QString() : QStringLiteral("cannot write the registry of ") + win::PrefixDir();
 }
 
@@ -184,4 +195,155 @@ QStringList HostArguments(const QStringList& windowsArguments)
         out << a;
     }
     return out;
+}
+
+// ---------------------------------------------------------------------------
+// Private instances
+
+namespace {
+
+const QString kOffice = QStringLiteral("libreoffice");
+
+// The office suite's programs: those in the suite's own folder, and the start scripts
+// that run its "soffice" (Debian's lowriter, localc, ...).
+bool isOfficeProgram(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.canonicalFilePath().contains(QLatin1String("/libreoffice/program/")))
+        return true;
+    QFile f(fi.canonicalFilePath());
+    if (fi.size() > 16384 || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16384);
+    return head.startsWith("#!") && head.contains("/libreoffice/program/soffice");
+}
+
+QString officeProgram()
+{
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    return found.isEmpty() ? QStringLiteral("/usr/lib/libreoffice/program/soffice") : found;
+}
+
+// Runs the suite and gives its standard output ("" when it did not end in time).
+QByteArray runOffice(const QStringList& args, int ms)
+{
+    QProcess p;
+    p.setProgram(officeProgram());
+    p.setArguments(args);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForStarted(10000))
+        return {};
+    if (!p.waitForFinished(ms)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+QString profileUrl(const QString& folder) { return QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded); }
+
+// The template of the office profile: the suite writes its first-start profile, and
+// the settings are added to it. Made in a folder beside and renamed when complete.
+bool makeOfficeTemplate(const QString& folder, QString* error)
+{
+    const QString building = folder + QStringLiteral(".new");
+    QDir(building).removeRecursively();
+    runOffice({QStringLiteral("--headless"), QStringLiteral("--terminate_after_init"),
+               QStringLiteral("-env:UserInstallation=") + profileUrl(building)},
+              120000);
+    const QString xcu = building + QStringLiteral("/user/registrymodifications.xcu");
+    QFile f(xcu);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("the office suite made no profile in ") + building;
+        return false;
+    }
+    QByteArray text = f.readAll();
+    f.close();
+    static const QRegularExpression versionPattern(QStringLiteral("(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m =
+        versionPattern.match(QString::fromUtf8(runOffice({QStringLiteral("--version")}, 30000)));
+    const QString version = m.hasMatch() ? m.captured(1) + '.' + m.captured(2) : QString();
+    const int end = text.lastIndexOf("</oor:items>");
+    if (end < 0) {
+        if (error)
+            *error = QStringLiteral("unexpected office settings file ") + xcu;
+        return false;
+    }
+    text.insert(end, OfficeProfileSettings(version, QDateTime::currentSecsSinceEpoch()));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) {
+        if (error)
+            *error = QStringLiteral("cannot write ") + xcu;
+        return false;
+    }
+    f.close();
+    QDir(folder).removeRecursively();
+    return QDir().rename(building, folder);
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0;
+}
+
+} // namespace
+
+QString InstanceKindOf(const QStringList& program)
+{
+    return !program.isEmpty() && isOfficeProgram(program.first()) ? kOffice : QString();
+}
+
+QByteArray OfficeProfileSettings(const QString& version, qint64 nowSeconds)
+{
+    auto item = [](const char* path, const char* name, const QByteArray& value) {
+        return QByteArray("<item oor:path=\"") + path + "\"><prop oor:name=\"" + name
+            + "\" oor:op=\"fuse\"><value>" + value + "</value></prop></item>\n";
+    };
+    QByteArray out;
+    if (!version.isEmpty()) // the "what's new" bar shows when this is older than the suite
+        out += item("/org.openoffice.Setup/Product", "ooSetupLastVersion", version.toUtf8());
+    const QByteArray now = QByteArray::number(nowSeconds);
+    out += item("/org.openoffice.Setup/Product", "LastTimeGetInvolvedShown", now);
+    out += item("/org.openoffice.Setup/Product", "LastTimeDonateShown", now);
+    out += item("/org.openoffice.Setup/Office", "FirstStartWizardCompleted", "true");
+    out += item("/org.openoffice.Office.Common/Misc", "FirstRun", "false");
+    out += item("/org.openoffice.Office.Common/Misc", "ShowTipOfTheDay", "false");
+    out += item("/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false");
+    out += item("/org.openoffice.Office.Recovery/AutoSave", "Enabled", "false");
+    out += item("/org.openoffice.Office.Common/Save/Document", "WarnAlienFormat", "false");
+    out += item("/org.openoffice.Office.Common/Save/Document", "LoadReadonly", "false");
+    return out;
+}
+
+QStringList PrepareInstance(const QString& kind, QString* error)
+{
+    const QString runDir = qEnvironmentVariable("PRAVIK_INSTANCE_DIR");
+    if (kind != kOffice || runDir.isEmpty())
+        return {};
+    const QString profile = runDir + QLatin1Char('/') + kind;
+    if (!QFileInfo::exists(profile + QStringLiteral("/user/registrymodifications.xcu"))) {
+        const QString templates = win::PrefixDir() + QStringLiteral("/profiles");
+        const QString folder = templates + QLatin1Char('/') + kind;
+        if (!QDir().mkpath(templates) || !QDir().mkpath(runDir)) {
+            if (error)
+                *error = QStringLiteral("cannot create ") + runDir;
+            return {};
+        }
+        // Two exercises that start at once make the template once.
+        QLockFile lock(folder + QStringLiteral(".lock"));
+        lock.setStaleLockTime(180000);
+        if (!lock.lock())
+            return {};
+        if (!QFileInfo::exists(folder) && !makeOfficeTemplate(folder, error))
+            return {};
+        QDir(profile).removeRecursively();
+        if (!copyTree(folder, profile)) {
+            if (error)
+                *error = QStringLiteral("cannot copy the office profile to ") + profile;
+            return {};
+        }
+    }
+    return {QStringLiteral("-env:UserInstallation=") + profileUrl(profile)};
 }

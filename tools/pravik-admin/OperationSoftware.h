@@ -32,6 +32,23 @@ inline const QString kAppPathsKey = QStringLiteral(
 // stands for ("" = every version of its family). Returns an error text, "" on success.
 QString RegisterRole(const TSoftwareRole& role, const QStringList& program, const QString& versions,
                      const QString& adminProgram);
+// The kind of private instance a program needs: "libreoffice" for the office suite
+// (every start of it under one user profile is handed to the first running one), ""
+// for a program that runs as it is.
+QString InstanceKindOf(const QStringList& program);
+
+// For the wrappers' start of a program of that instance kind: the arguments that make it
+// a private instance of the exercise whose folder is in PRAVIK_INSTANCE_DIR, its
+// profile copied from the prefix's template (made at the first use). Empty when the
+// program runs as it is (no kind, or not started by the client); error is set when the
+// profile could not be made (the program then runs as it is).
+QStringList PrepareInstance(const QString& kind, QString* error = nullptr);
+
+// The settings the profile template of the office suite gets: no first-start dialogs,
+// tips, "what's new" or donation bars, no document recovery, documents saved in their
+// own format without asking. version: "7.4" (major.minor of the suite).
+QByteArray OfficeProfileSettings(const QString& version, qint64 nowSeconds);
+
 // Removes what RegisterRole wrote; false when the role was not registered.
 bool UnregisterRole(const TSoftwareRole& role);
 // The program command a role is registered with ("" when it is not).

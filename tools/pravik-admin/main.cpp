@@ -36,8 +36,10 @@ const char* const kUsage =
     "  reg add KEY [/v NAME | /ve] [/t REG_SZ|REG_DWORD] [/d DATA] [/f]\n"
     "  reg delete KEY [/v NAME | /ve] [/f]\n"
     "                                KEY starts with HKLM, HKCR or HKCU (or the long names)\n"
-    "  exec PROGRAM [ARG...]         run PROGRAM with Windows paths turned into host paths\n"
-    "                                (what the registered wrappers do)\n"
+    "  exec [--instance KIND] PROGRAM [ARG...]\n"
+    "                                run PROGRAM with Windows paths turned into host paths\n"
+    "                                (what the registered wrappers do); KIND libreoffice\n"
+    "                                runs it as the exercise's private instance\n"
     "  site [URL | --clear]          show, set or remove the school's website for every user\n"
     "                                of the PC, with the browser policies that let it open\n"
     "                                the exercise links without asking (as root)\n"
@@ -66,9 +68,18 @@ QString selfProgram()
 // started program (its pid and Windows name) stays true.
 int execProgram(const QStringList& args)
 {
-    if (args.isEmpty())
+    QStringList rest = args;
+    QString instance;
+    if (rest.size() >= 2 && rest.first() == QLatin1String("--instance")) {
+        rest.removeFirst();
+        instance = rest.takeFirst();
+    }
+    if (rest.isEmpty())
         return fail(QStringLiteral("exec needs a program"));
-    QStringList argv = QStringList{args.first()} + HostArguments(args.mid(1));
+    QString error;
+    QStringList argv = QStringList{rest.first()} + PrepareInstance(instance, &error) + HostArguments(rest.mid(1));
+    if (!error.isEmpty())
+        fail(error);
     std::vector<QByteArray> raw;
     for (const QString& a : argv)
         raw.push_back(QFile::encodeName(a));
@@ -78,7 +89,7 @@ int execProgram(const QStringList& args)
     ptrs.push_back(nullptr);
     ::execvp(ptrs[0], ptrs.data());
     return fail(QStringLiteral("cannot start %1: %2")
-                    .arg(args.first(), QString::fromLocal8Bit(std::strerror(errno))));
+                    .arg(rest.first(), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 bool splitRegKey(const QString& text, win::Hive& hive, QString& key)

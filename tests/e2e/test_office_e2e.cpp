@@ -1,0 +1,308 @@
+// The real office suite under a real X server: a question from its launch address opens
+// its document in the registered LibreOffice program, the student types and saves in
+// the document's own format, Submit uploads the score, and afterwards nothing of the
+// exercise's office program runs and the user's own office profile is as it was. A
+// client killed while the document is open leaves no office program to the next start,
+// and the student's saved document is found where that start's prompt says.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include "E2eSupport.h"
+#include "platform/WinPaths.h"
+#include "support/TestEnv.h"
+
+using namespace pravik::test;
+
+namespace {
+
+// An X server of the test's own (Xvfb), optionally with a window manager.
+class XServer {
+public:
+    XServer()
+    {
+        m_x.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                           QStringLiteral("-screen"), QStringLiteral("0"),
+                                           QStringLiteral("1280x800x24")});
+        if (!m_x.waitForStarted(5000))
+            return;
+        QByteArray number;
+        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+            m_x.waitForReadyRead(100);
+            number += m_x.readAllStandardOutput();
+        }
+        if (!number.trimmed().isEmpty())
+            m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+    ~XServer()
+    {
+        if (m_wm.state() != QProcess::NotRunning) {
+            m_wm.terminate();
+            m_wm.waitForFinished(3000);
+        }
+        m_x.terminate();
+        m_x.waitForFinished(3000);
+    }
+    const QString& display() const { return m_display; }
+
+    // The X tools with this display, their standard output.
+    QString run(const QString& program, const QStringList& args, int ms = 10000) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        if (!p.waitForFinished(ms)) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The windows whose name contains the text.
+    QStringList windowsNamed(const QString& text) const
+    {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), text})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    QProcess m_x, m_wm;
+    QString m_display;
+};
+
+// The processes whose command line mentions the text (the exercise's private office
+// profile lives in the test's prefix).
+QList<qint64> processesMentioning(const QString& text)
+{
+    QList<qint64> out;
+    const QByteArray needle = text.toUtf8();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle) && ProcessAlive(pid))
+            out << pid;
+    }
+    return out;
+}
+
+// Every file under a folder with its contents.
+QMap<QString, QByteArray> treeOf(const QString& folder)
+{
+    QMap<QString, QByteArray> m;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        m.insert(path, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return m;
+}
+
+// The first file of that name under a folder ("" when there is none).
+QString findFile(const QString& folder, const QString& name)
+{
+    QDirIterator it(folder, {name}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+struct OfficeCase {
+    const char* name;
+    const char* sample; // the question of the practice site
+    const char* role; // pravik-admin's role
+    const char* program; // the Debian program registered for it
+    const char* document; // the question's document, its name in the window title
+};
+
+const OfficeCase kWriter{"writer", "word", "word", "/usr/bin/lowriter", "春天.doc"};
+
+class OfficeExercise : public E2eTest {
+protected:
+    explicit OfficeExercise(const OfficeCase& c = kWriter) : E2eTest(QString::fromLatin1(c.sample)), m_case(c) { }
+
+    void SetUp() override
+    {
+        E2eTest::SetUp();
+        if (!QFileInfo(QString::fromLatin1(m_case.program)).isExecutable())
+            GTEST_SKIP() << m_case.program << " is not installed (package libreoffice-*)";
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "Xvfb and xdotool are needed";
+        x = std::make_unique<XServer>();
+        ASSERT_FALSE(x->display().isEmpty()) << "Xvfb gave no display";
+        QProcess admin;
+        admin.start(TestEnv::buildBinDir() + QStringLiteral("/pravik-admin"),
+                    {QStringLiteral("--user"), QStringLiteral("add"), QString::fromLatin1(m_case.role),
+                     QString::fromLatin1(m_case.program)});
+        ASSERT_TRUE(admin.waitForFinished(10000));
+        ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+        // The user's own office profile, which no exercise may touch.
+        home = dir + QStringLiteral("/home");
+        userProfile = home + QStringLiteral("/.config/libreoffice/4/user");
+        QDir().mkpath(userProfile);
+        QFile mine(userProfile + QStringLiteral("/registrymodifications.xcu"));
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
+                   "xmlns:oor=\"http://openoffice.org/2001/registry\">\n</oor:items>\n");
+        mine.close();
+        userBefore = treeOf(home);
+        startSite();
+    }
+
+    void TearDown() override
+    {
+        // Whatever a failed test left of the exercise's office program.
+        for (const qint64 pid : processesMentioning(TestEnv::prefixDir()))
+            ::kill(pid_t(pid), SIGKILL);
+        x.reset();
+        E2eTest::TearDown();
+    }
+
+    QMap<QString, QString> clientEnv(const QString& action, const QString& actAfter) const
+    {
+        return {{QStringLiteral("DISPLAY"), x->display()},
+                {QStringLiteral("HOME"), home},
+                {QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config")},
+                {QStringLiteral("PRAVIK_BROWSER"), QStringLiteral("none")},
+                {QStringLiteral("E2E_ANSWERS"), QStringLiteral("1,1,1,1")},
+                {QStringLiteral("E2E_ACTION"), action},
+                {QStringLiteral("E2E_ACT_AFTER_FILE"), actAfter},
+                {QStringLiteral("E2E_ACT_WAIT_MS"), QStringLiteral("150000")},
+                {QStringLiteral("E2E_RUN_MS"), QStringLiteral("170000")}};
+    }
+
+    // The student: waits for the document's window, types a line, saves with Ctrl+S and
+    // waits until the file holds the line; then writes the flag file (the client's
+    // action waits for it). saved receives the document's bytes after the save.
+    void student(const QString& flag, const QString& typed, QByteArray* saved, QString* window)
+    {
+        const QString name = QString::fromUtf8(m_case.document);
+        QStringList wins;
+        (void)QTest::qWaitFor([&] { return !(wins = x->windowsNamed(name)).isEmpty() || stop; }, 120000);
+        if (wins.isEmpty())
+            return;
+        *window = wins.first();
+        // The suite is ready for input a moment after its window appears.
+        QThread::msleep(3000);
+        x->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
+        x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), *window,
+                                           QStringLiteral("ctrl+End")});
+        x->run(QStringLiteral("xdotool"),
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), typed});
+        x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        const QString question = win::toHost(QStringLiteral("D:\\StuExamData"));
+        (void)QTest::qWaitFor(
+            [&] {
+                if (stop)
+                    return true;
+                const QString doc = findFile(question, name);
+                QFile f(doc);
+                if (doc.isEmpty() || !f.open(QIODevice::ReadOnly))
+                    return false;
+                const QByteArray bytes = f.readAll();
+                if (!bytes.contains(typed.toLatin1()))
+                    return false;
+                *saved = bytes;
+                return true;
+            },
+            60000);
+        QFile ready(flag);
+        (void)ready.open(QIODevice::WriteOnly);
+    }
+
+    // A client run with the student working in the office program at the same time.
+    ClientRun runWithStudent(const QString& action, const QString& typed, QByteArray* saved, QString* window)
+    {
+        const QString flag = dir + QStringLiteral("/saved.flag");
+        QFile::remove(flag);
+        stop = false;
+        std::thread s([&] { student(flag, typed, saved, window); });
+        ClientRun r = runChild(QStringLiteral("exercise"), 180000, launch(QString::fromLatin1(m_case.sample)),
+                               clientEnv(action, flag));
+        stop = true;
+        s.join();
+        return r;
+    }
+
+    const OfficeCase m_case;
+    std::unique_ptr<XServer> x;
+    QString home, userProfile;
+    QMap<QString, QByteArray> userBefore;
+    std::atomic<bool> stop{false};
+};
+
+TEST_F(OfficeExercise, WriterDocumentIsWorkedSavedSubmittedAndTheProgramEndsWithTheExercise)
+{
+    QByteArray saved;
+    QString window;
+    const QString typed = QStringLiteral("Pravik typed this line");
+    const ClientRun r = runWithStudent(QStringLiteral("submit"), typed, &saved, &window);
+    ASSERT_FALSE(window.isEmpty()) << "no window named " << m_case.document << "; " << r.describe().toStdString();
+    EXPECT_TRUE(saved.startsWith("{\\rtf")) << "saved in the document's own format: " << saved.left(40).toStdString();
+    ASSERT_FALSE(r.running.isEmpty()) << r.describe().toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.describe().toStdString();
+    EXPECT_EQ(uploadsReceived().size(), 1) << r.describe().toStdString();
+
+    EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty()) << "an office process outlived the exercise";
+    EXPECT_TRUE(x->windowsNamed(QString::fromUtf8(m_case.document)).isEmpty());
+    EXPECT_EQ(treeOf(home), userBefore) << "the user's own office profile was touched";
+    EXPECT_TRUE(QDir(TestEnv::prefixDir() + QStringLiteral("/instances")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << "the exercise's private profile is removed";
+}
+
+// A client killed while Writer shows the document: the next start ends the killed run's
+// Writer, and the document the student saved is found where its prompt says.
+TEST_F(OfficeExercise, AKilledRunsWriterEndsAtTheNextStartAndItsSavedDocumentIsKept)
+{
+    QByteArray saved;
+    QString window;
+    const QString typed = QStringLiteral("Kept after the kill");
+    const ClientRun killed = runWithStudent(QStringLiteral("kill"), typed, &saved, &window);
+    ASSERT_TRUE(killed.crashed) << killed.describe().toStdString();
+    ASSERT_FALSE(saved.isEmpty()) << "the student could not save";
+    const QList<qint64> leftover = processesMentioning(TestEnv::prefixDir());
+    ASSERT_FALSE(leftover.isEmpty()) << "Writer ended with the client by itself";
+
+    const ClientRun next = runChild(QStringLiteral("exercise"), 180000, launch(QString::fromLatin1(m_case.sample)),
+                                    clientEnv(QStringLiteral("exit"), QString()));
+    ASSERT_FALSE(next.running.isEmpty()) << next.describe().toStdString();
+    for (const qint64 pid : leftover)
+        EXPECT_FALSE(ProcessAlive(pid)) << "a process of the killed run's Writer still runs: " << pid;
+    EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty());
+    EXPECT_TRUE(x->windowsNamed(QString::fromUtf8(m_case.document)).isEmpty());
+
+    // One prompt names the folder (a Windows path on its own line) that holds the document.
+    QString folder;
+    int prompts = 0;
+    for (const ChildPrompt& p : next.prompts) {
+        if (!p.text.startsWith(QStringLiteral("上次练习没有正常结束")))
+            continue;
+        ++prompts;
+        folder = p.text.split(QStringLiteral("\r\n")).value(1);
+    }
+    ASSERT_EQ(prompts, 1) << next.describe().toStdString();
+    ASSERT_TRUE(folder.startsWith(QStringLiteral("D:\\StuExamData\\恢复\\"))) << folder.toStdString();
+    const QString doc = findFile(win::toHost(folder), QString::fromUtf8(m_case.document));
+    ASSERT_FALSE(doc.isEmpty()) << "no " << m_case.document << " under " << folder.toStdString();
+    QFile f(doc);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved);
+    EXPECT_EQ(treeOf(home), userBefore) << "the user's own office profile was touched";
+}
+
+} // namespace
