@@ -31,7 +31,8 @@ bool TApplication::InstallChineseQtTexts()
         return true;
     auto* translator = new QTranslator(QCoreApplication::instance());
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder) || !QCoreApplication::installTranslator(translator)) {
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)
+        || !QCoreApplication::installTranslator(translator)) {
         qWarning("Qt's Chinese texts (qtbase_zh_CN.qm) are not in %s; Qt's buttons and menus stay English",
                  qPrintable(folder));
         delete translator;

@@ -92,7 +92,8 @@ TEST_F(StandardTexts, MessageBoxButtonsAreChinese)
              QTest::mouseClick(page->rb3, Qt::LeftButton, {}, QPoint(6, 9));
              QTest::mouseClick(page->lblNext, Qt::LeftButton);
          },
-         {QStringLiteral("确定")}, "addprint_message.png"},
+         {QStringLiteral("确定")},
+         "addprint_message.png"},
         {"the desktop's question before emptying the Recycle Bin",
          [] {
              auto* d = new TfrmOperationMain;
@@ -100,10 +101,12 @@ TEST_F(StandardTexts, MessageBoxButtonsAreChinese)
              d->show();
              d->EmptyRecycleBinClick();
          },
-         {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}, "recycle_question.png"},
+         {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")},
+         "recycle_question.png"},
         {"a prompt's message box",
          [&prompts] { prompts.MessageBox(QStringLiteral("考生文件夹已打开"), QStringLiteral("提示信息")); },
-         {QStringLiteral("确定")}, "prompt_message.png"},
+         {QStringLiteral("确定")},
+         "prompt_message.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +144,8 @@ TEST_F(StandardTexts, EditFieldContextMenuIsChinese)
     QWindow* win = page->windowHandle();
     ASSERT_TRUE(win);
     QTest::mouseClick(win, Qt::RightButton, {}, win->mapFromGlobal(page->edt1->mapToGlobal(QPoint(20, 8))));
-    ASSERT_TRUE(apptest::WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 2000));
+    ASSERT_TRUE(
+        apptest::WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 2000));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QStringList items;
     for (QAction* a : menu->actions())

@@ -112,7 +112,8 @@ QList<Step> explorerScript(TfrmTool* tool)
              if (QAction* a = itemOf(view, QStringLiteral("详细信息(&D)")))
                  a->trigger();
              QWidget* list = w->LvDiskContern->Report->viewport();
-             clickAt(list, list->visibleRegion().boundingRect().bottomRight() - QPoint(20, 20), Qt::RightButton);
+             clickAt(list, list->visibleRegion().boundingRect().bottomRight() - QPoint(20, 20),
+                     Qt::RightButton);
              return true;
          }},
         {QStringLiteral("list menu: 排列图标(&I)"),

@@ -52,6 +52,11 @@ protected:
         sim::SetCurrentQuestion(nullptr);
     }
     TfrmMyCP* open() { return qobject_cast<TfrmMyCP*>(sim::OpenWindow("TfrmMyCP")); }
+    TfrmExplorer* openExplorer()
+    {
+        return qobject_cast<TfrmExplorer*>(
+            sim::OpenWindow("TfrmExplorer", sim::OpenOptions{false, false, "FolderPanel"}));
+    }
     static void openD(TfrmMyCP* w) { QTest::mouseDClick(w->DiskD, Qt::LeftButton, {}, QPoint(20, 20)); }
     static QStringList checkedViews(TfrmMyCP* w, int code)
     {
@@ -418,15 +423,13 @@ TEST_F(MyCPTest, ListMenuOpensOnTheDriveListInEveryView)
         {"Explorer tiles, empty place", true, 2, Ask::RightClickEmpty},
         {"Explorer icons, Menu key", true, 3, Ask::MenuKey},
     };
-    const QStringList items = {"查看(&V)", "排列图标(&I)", "刷新(&E)", "粘贴(&P)",
-                               "粘贴快捷方式(&S)", "新建(&W)", "属性(&R)"};
+    const QStringList items = {"查看(&V)",         "排列图标(&I)", "刷新(&E)", "粘贴(&P)",
+                               "粘贴快捷方式(&S)", "新建(&W)",     "属性(&R)"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         q.SetOpAnswer(14, QString());
         q.SetOpAnswer(15, QString());
-        TfrmMyCP* w = c.explorer ? static_cast<TfrmMyCP*>(sim::OpenWindow(
-                                       "TfrmExplorer", sim::OpenOptions{false, false, "FolderPanel"}))
-                                 : open();
+        TfrmMyCP* w = c.explorer ? openExplorer() : open();
         ASSERT_TRUE(w && w->isVisible());
         openD(w);
         w->ViewItemClick(c.view);
@@ -502,9 +505,7 @@ TEST_F(MyCPTest, ListMenuItemsActAsTheMainMenus)
         SCOPED_TRACE(c.name);
         q.SetOpAnswer(14, QString());
         q.SetOpAnswer(15, QString());
-        TfrmMyCP* w = c.explorer ? static_cast<TfrmMyCP*>(sim::OpenWindow(
-                                       "TfrmExplorer", sim::OpenOptions{false, false, "FolderPanel"}))
-                                 : open();
+        TfrmMyCP* w = c.explorer ? openExplorer() : open();
         openD(w);
         QWidget* viewport = w->LvDiskContern->Report->viewport();
         pump(20);

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -227,7 +227,8 @@ TDiskList::TDiskList(QWidget* parent) : QWidget(parent)
     // The two views have no menu of their own: a right click on their viewport (which
     // the scroll area handles for it) and the keyboard's request go on to this list,
     // whose owner gives it its menu.
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(Report), static_cast<QAbstractItemView*>(Icons)}) {
+    for (QAbstractItemView* v :
+         {static_cast<QAbstractItemView*>(Report), static_cast<QAbstractItemView*>(Icons)}) {
         v->setContextMenuPolicy(Qt::NoContextMenu);
         v->installEventFilter(this);
     }
