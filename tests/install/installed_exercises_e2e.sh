@@ -47,6 +47,10 @@ questions=(
 n=0
 for row in "${questions[@]}"; do
   read -r name id sign <<<"$row"
+  if [ "$sign" = browser ] && ! grep -q '^browser: /.*firefox' "$T/admin.out"; then
+    echo "== $name: skipped, pravik-admin found no Firefox ESR to register as the browser"
+    continue
+  fi
   n=$((n + 1))
   echo "== $name"
   OUT_ALL=$OUT
