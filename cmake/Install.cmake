@@ -16,7 +16,11 @@ set(PRAVIK_LIBEXEC lib/pravik)
 
 install(TARGETS prjPractice EnvironCheckClient.exe scoring_engine pravik-admin
         RUNTIME DESTINATION ${PRAVIK_LIBEXEC})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/bin/ DESTINATION ${PRAVIK_LIBEXEC})
+# Config.ini and checksoft.ini of the build folder name the local practice site; the
+# installed copies name no site (the administrator sets the school's once, with
+# pravik-admin site): they are written by the code below.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/bin/ DESTINATION ${PRAVIK_LIBEXEC}
+        PATTERN Config.ini EXCLUDE PATTERN checksoft.ini EXCLUDE)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/register-scheme.sh DESTINATION share/pravik)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/REGISTER-SOFTWARE.md
         DESTINATION share/doc/pravik)
@@ -24,6 +28,21 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/REGISTE
 # What depends on the prefix of the installation is written when it is installed, so
 # that an installation into another prefix (cmake --install --prefix) is whole too.
 install(CODE "set(PRAVIK_DESKTOP_IN \"${PROJECT_SOURCE_DIR}/packaging/pravik.desktop.in\")")
+install(CODE "set(PRAVIK_RESOURCES_BIN \"${PROJECT_SOURCE_DIR}/resources/bin\")")
+install(CODE [[
+  # Without the practice site: Config.ini's site keys empty, checksoft.ini's pages as
+  # paths of the site ("/download").
+  set(dest "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/pravik")
+  file(READ "${PRAVIK_RESOURCES_BIN}/Config.ini" config)
+  string(REGEX REPLACE "(^|\n)(WebUrl|URL_USER_LOGIN|Download)=[^\r\n]*" "\\1\\2=" config "${config}")
+  file(READ "${PRAVIK_RESOURCES_BIN}/checksoft.ini" checksoft)
+  string(REGEX REPLACE "=https?://(127\\.0\\.0\\.1|localhost)(:[0-9]+)?/" "=/" checksoft "${checksoft}")
+  foreach(f "Config.ini" "checksoft.ini")
+    message(STATUS "Installing: ${dest}/${f}")
+  endforeach()
+  file(WRITE "${dest}/Config.ini" "${config}")
+  file(WRITE "${dest}/checksoft.ini" "${checksoft}")
+]])
 install(CODE [[
   set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
@@ -69,6 +88,6 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6, libstdc++6, libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6network6 (>= 6.2), libqt6xml6 (>= 6.2), libqt6sql6 (>= 6.2), libqt6sql6-sqlite, qt6-qpa-plugins, libzip4 | libzip5, libcurl4 | libcurl4t64, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils, desktop-file-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer, libreoffice-calc, libreoffice-impress, chromium")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postinst;${PROJECT_SOURCE_DIR}/packaging/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postinst;${PROJECT_SOURCE_DIR}/packaging/prerm;${PROJECT_SOURCE_DIR}/packaging/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -78,6 +78,11 @@ bool TfrmTool::StartExercise()
 
     // 2. Started without a launch address.
     if (LaunchData.isEmpty()) {
+        if (DM && DM->UserLoginUrl.isEmpty()) {
+            ShowPrompt(kNoSitePrompt, 1, kPromptTitle);
+            TerminateApplication();
+            return false;
+        }
         ShowPrompt(QStringLiteral("请到Tamry网进行练习！"), 1, kPromptTitle);
         if (!ApplicationQuitting())
             OpenUrl(DM ? DM->UserLoginUrl : QString());

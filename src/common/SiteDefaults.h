@@ -1,5 +1,5 @@
 #pragma once
-// The address of the bundled practice site: the default WebUrl of Config.ini and the
-// default listening address of tools/practice-site.
+// The address of the bundled practice site: the default listening port of
+// tools/practice-site, and the site that the build folder's Config.ini names
+// (resources/bin/Config.ini). The installed client names no site of its own.
 #define PRAVIK_DEFAULT_SITE_PORT 8716
-#define PRAVIK_DEFAULT_WEB_URL "http://127.0.0.1:8716"

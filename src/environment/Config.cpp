@@ -3,10 +3,12 @@
 #include "common/IniFile.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
-#include "common/SiteDefaults.h"
 #include "environment/StuDirManage.h"
 #include "environment/unDMDB.h"
 #include "platform/WinPaths.h"
+#include "platform/WinSiteSettings.h"
+
+#include <QUrl>
 
 namespace {
 
@@ -26,7 +28,68 @@ bool failCreate(const QString& path)
 
 QString orDefault(const QString& value, const QString& def) { return value.isEmpty() ? def : value; }
 
+// The site's own address of a page: base without its trailing slash, then the path;
+// "" without a site.
+QString onSite(const QString& base, const QString& path)
+{
+    if (base.isEmpty())
+        return {};
+    QString b = base;
+    while (b.endsWith(QLatin1Char('/')))
+        b.chop(1);
+    return b + path;
+}
+
+// The site that the launch address belongs to ("scheme://host[:port]"), "" when it is
+// no web address.
+QString launchSite()
+{
+    const QUrl u(LaunchData.trimmed());
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || u.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return u.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString(QUrl::FullyEncoded);
+}
+
 } // namespace
+
+TSiteAddresses ReadSiteAddresses(const QString& webUrl, const QString& loginUrl, const QString& download)
+{
+    TSiteAddresses a;
+    const QMap<QString, QString> machine = win::ReadSiteSettings();
+    const QString machineSite = machine.value(QStringLiteral("WebUrl"));
+    if (!machineSite.isEmpty()) {
+        // The administrator's site replaces the whole group, so that an old copy of
+        // Config.ini cannot send a student to another site's pages.
+        a.webUrl = machineSite;
+        a.loginUrl = orDefault(machine.value(QStringLiteral("URL_USER_LOGIN")),
+                               onSite(a.webUrl, QLatin1String(kSignInPath)));
+        a.download = orDefault(machine.value(QStringLiteral("Download")),
+                               onSite(a.webUrl, QLatin1String(kClientDownloadPath)));
+        a.softDownload = machine.value(QStringLiteral("SoftDownload"));
+        a.fromMachine = true;
+        return a;
+    }
+    // Without a site of the PC and of Config.ini the client knows only the site the
+    // student came from.
+    a.webUrl = orDefault(webUrl.trimmed(), launchSite());
+    a.loginUrl = orDefault(loginUrl, onSite(a.webUrl, QLatin1String(kSignInPath)));
+    a.download = orDefault(download.trimmed(), onSite(a.webUrl, QLatin1String(kClientDownloadPath)));
+    return a;
+}
+
+QString CheckerDownloadAddress(const QString& checksoftValue)
+{
+    const QString machine = win::ReadSiteSettings().value(QStringLiteral("SoftDownload"));
+    if (!machine.isEmpty())
+        return machine;
+    const QString value = checksoftValue.trimmed();
+    // A path names a page of the site.
+    if (value.startsWith(QLatin1Char('/')) && DM)
+        return onSite(DM->WebUrl, value);
+    return checksoftValue;
+}
 
 bool ReadConfig()
 {
@@ -43,13 +106,13 @@ bool ReadConfig()
     dm.SubjectsDir = dm.ProgramDir + QStringLiteral("subjects\\");
     dm.IEMaterialDir = dm.ProgramDir + QStringLiteral("img2\\operation\\IE");
 
-    const QString base = QStringLiteral(PRAVIK_DEFAULT_WEB_URL);
-    dm.WebUrl = orDefault(ini.ReadString(kSection, QStringLiteral("WebUrl")).trimmed(), base);
-    dm.UserLoginUrl = orDefault(ini.ReadString(kSection, QStringLiteral("URL_USER_LOGIN")),
-                                base + QStringLiteral("/index.php/student/sign/in"));
+    const TSiteAddresses site = ReadSiteAddresses(ini.ReadString(kSection, QStringLiteral("WebUrl")),
+                                                  ini.ReadString(kSection, QStringLiteral("URL_USER_LOGIN")),
+                                                  ini.ReadString(kSection, QStringLiteral("Download")));
+    dm.WebUrl = site.webUrl;
+    dm.UserLoginUrl = site.loginUrl;
     dm.ProductionFormat = ini.ReadInteger(kSection, QStringLiteral("KelTamry_DEBUG"), 0) == 0;
-    dm.DownloadPageUrl = orDefault(ini.ReadString(kSection, QStringLiteral("Download")).trimmed(),
-                                   base + QStringLiteral("/index.php/main/exercise"));
+    dm.DownloadPageUrl = site.download;
 
     if (root.isEmpty())
         root = kDefaultRoot;

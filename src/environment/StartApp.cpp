@@ -4,6 +4,7 @@
 
 #include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
+#include "environment/Config.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -300,7 +301,7 @@ int CheckEnv(const QString& ownerId, const QString& stage, const QString& module
         required = ini.ReadString(QStringLiteral("env"), key).trimmed();
         const QString download = ini.ReadString(QStringLiteral("download"), ownerId);
         if (DM)
-            DM->SoftDownloadUrl = download;
+            DM->SoftDownloadUrl = CheckerDownloadAddress(download);
     } catch (const std::exception& e) {
         Log(QStringLiteral("CheckEnv readEnvString ERROR: ") + ExceptionText(e));
         required.clear();

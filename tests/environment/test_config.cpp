@@ -3,7 +3,6 @@
 #include "EnvTestSupport.h"
 
 #include "common/IniFile.h"
-#include "common/SiteDefaults.h"
 #include "environment/Config.h"
 #include "platform/Ansi.h"
 
@@ -40,7 +39,9 @@ struct ConfigCase {
     bool production;
 };
 
-const QString kBase = QStringLiteral(PRAVIK_DEFAULT_WEB_URL);
+// Without a site anywhere (no site file, no WebUrl, no launch address) every address
+// is empty: the package names no site of its own.
+const QString kBase;
 
 class ConfigTable : public ConfigTest, public ::testing::WithParamInterface<ConfigCase> { };
 
@@ -73,16 +74,16 @@ TEST_P(ConfigTable, ReadsValuesAndDefaults)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigTable,
     ::testing::Values(
-        ConfigCase{"NoFile", nullptr, "D:\\StuExamData\\", "D:\\Upload\\", "{base}",
-                   "{base}/index.php/student/sign/in", "{base}/index.php/main/exercise", true},
+        ConfigCase{"NoFile", nullptr, "D:\\StuExamData\\", "D:\\Upload\\", "", "", "", true},
         ConfigCase{"Blanks",
                    "StuExamData=   \r\nUploadPath= \t \r\nWebUrl=  \r\nDownload=  \r\nKelTamry_DEBUG=\r\n",
-                   "D:\\StuExamData\\", "D:\\Upload\\", "{base}", "{base}/index.php/student/sign/in",
-                   "{base}/index.php/main/exercise", true},
-        ConfigCase{"Debug", "KelTamry_DEBUG=1\r\n", "D:\\StuExamData\\", "D:\\Upload\\", "{base}",
-                   "{base}/index.php/student/sign/in", "{base}/index.php/main/exercise", false},
-        ConfigCase{"DebugOther", "KelTamry_DEBUG=7\r\n", "D:\\StuExamData\\", "D:\\Upload\\", "{base}",
-                   "{base}/index.php/student/sign/in", "{base}/index.php/main/exercise", false},
+                   "D:\\StuExamData\\", "D:\\Upload\\", "", "", "", true},
+        ConfigCase{"Debug", "KelTamry_DEBUG=1\r\n", "D:\\StuExamData\\", "D:\\Upload\\", "", "", "", false},
+        ConfigCase{"DebugOther", "KelTamry_DEBUG=7\r\n", "D:\\StuExamData\\", "D:\\Upload\\", "", "", "",
+                   false},
+        ConfigCase{"SiteOnly", "WebUrl=http://site.test/\r\n", "D:\\StuExamData\\", "D:\\Upload\\",
+                   "http://site.test/", "http://site.test/index.php/student/sign/in",
+                   "http://site.test/index.php/main/exercise", true},
         // Values are trimmed; roots get their backslash.
         ConfigCase{
             "Configured",
@@ -91,6 +92,92 @@ INSTANTIATE_TEST_SUITE_P(
             "D:\\练习\\根\\", "C:\\up\\", "http://site.test", "http://site.test/in", "http://site.test/dl",
             true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The school's site set by the administrator for the PC stands before the user's own
+// Config.ini for the site's addresses; without one, Config.ini, then the launch address.
+struct SiteCase {
+    const char* name;
+    const char* siteFile; // the machine's site.ini, nullptr = none
+    const char* config; // the user's Config.ini body
+    const char* launch; // LaunchData
+    const char* webUrl;
+    const char* loginUrl;
+    const char* download;
+};
+
+const SiteCase kSites[] = {
+    {"machine_site_over_an_old_config", "[LOCAL]\nWebUrl=https://school.example\n",
+     "WebUrl=http://127.0.0.1:8716\r\nURL_USER_LOGIN=http://127.0.0.1:8716/in\r\nDownload=http://127.0.0.1:8716/dl\r\n",
+     "", "https://school.example", "https://school.example/index.php/student/sign/in",
+     "https://school.example/index.php/main/exercise"},
+    {"machine_site_with_its_own_pages",
+     "; comment\n[LOCAL]\nWebUrl = https://school.example/tamry/ \nURL_USER_LOGIN=https://login.example/\n"
+     "Download=https://school.example/get\n",
+     "", "", "https://school.example/tamry/", "https://login.example/", "https://school.example/get"},
+    {"machine_file_of_another_section", "[other]\nWebUrl=https://wrong.example\n", "WebUrl=http://own.test\r\n", "",
+     "http://own.test", "http://own.test/index.php/student/sign/in", "http://own.test/index.php/main/exercise"},
+    {"machine_file_without_a_site", "[LOCAL]\nWebUrl=\n", "", "", "", "", ""},
+    {"launch_address_names_the_site", nullptr, "",
+     "https://School.Example:8443/launch/word?id=7", "https://school.example:8443",
+     "https://school.example:8443/index.php/student/sign/in", "https://school.example:8443/index.php/main/exercise"},
+    {"launch_address_that_is_no_web_address", nullptr, "", "127.0.0.1:8716/launch/word", "", "", ""},
+};
+
+class SiteTable : public ConfigTest, public ::testing::WithParamInterface<SiteCase> {
+protected:
+    void TearDown() override
+    {
+        QFile::remove(siteFile());
+        LaunchData.clear();
+        ConfigTest::TearDown();
+    }
+    static QString siteFile() { return TestEnv::systemRootDir() + "/etc/pravik/site.ini"; }
+};
+
+TEST_P(SiteTable, MachineSiteStandsBeforeConfig)
+{
+    const SiteCase& c = GetParam();
+    QFile::remove(siteFile());
+    if (c.siteFile)
+        WriteHostFile(siteFile(), c.siteFile);
+    writeConfig(QString::fromUtf8(c.config));
+    LaunchData = QString::fromUtf8(c.launch);
+    ASSERT_TRUE(ReadConfig());
+    EXPECT_EQ(DM->WebUrl, c.webUrl);
+    EXPECT_EQ(DM->UserLoginUrl, c.loginUrl);
+    EXPECT_EQ(DM->DownloadPageUrl, c.download);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SiteTable, ::testing::ValuesIn(kSites),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigTest, CheckerDownloadPageFollowsTheSite)
+{
+    const QString siteFile = TestEnv::systemRootDir() + "/etc/pravik/site.ini";
+    QFile::remove(siteFile);
+    DM->WebUrl = "https://school.example/";
+    const struct {
+        const char* name;
+        const char* machine; // site.ini, nullptr = none
+        const char* checksoft;
+        const char* expected;
+    } cases[] = {
+        {"path_is_a_page_of_the_site", nullptr, "/download", "https://school.example/download"},
+        {"whole_address_kept", nullptr, "http://vendor.example/get", "http://vendor.example/get"},
+        {"empty_kept", nullptr, "", ""},
+        {"machine_page_first", "[LOCAL]\nWebUrl=https://school.example\nSoftDownload=https://school.example/soft\n",
+         "http://127.0.0.1:8716/download", "https://school.example/soft"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(siteFile);
+        if (c.machine)
+            WriteHostFile(siteFile, c.machine);
+        EXPECT_EQ(CheckerDownloadAddress(c.checksoft), c.expected) << c.name;
+    }
+    QFile::remove(siteFile);
+    DM->WebUrl.clear();
+    EXPECT_EQ(CheckerDownloadAddress("/download"), "") << "a path without a site names no page";
+}
 
 TEST_F(ConfigTest, EmptiesThePreviousExamineeFolderAndKeepsIt)
 {

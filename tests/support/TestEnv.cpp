@@ -42,6 +42,9 @@ void TestEnv::setUpProcess()
     QDir().mkpath(r + "/program");
     qputenv("PRAVIK_PREFIX", QFile::encodeName(r + "/prefix"));
     qputenv("PRAVIK_PROGRAM_DIR", QFile::encodeName(r + "/program"));
+    // The machine's settings (the school's site) of the test, not of the PC.
+    QDir().mkpath(r + "/system");
+    qputenv("PRAVIK_SYSTEM_ROOT", QFile::encodeName(r + "/system"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(r + "/runtime"));
     // No real browser unless a test asks for one (PRAVIK_BROWSER names a program).
     qputenv("PRAVIK_BROWSER", "none");
@@ -69,6 +72,7 @@ void TestEnv::tearDownProcess()
 QString TestEnv::root() { return g_root ? g_root->path() : QString(); }
 QString TestEnv::prefixDir() { return root() + "/prefix"; }
 QString TestEnv::programDir() { return root() + "/program"; }
+QString TestEnv::systemRootDir() { return root() + "/system"; }
 QString TestEnv::buildBinDir() { return qEnvironmentVariable("PRAVIK_BIN_DIR"); }
 QString TestEnv::sourceDir() { return qEnvironmentVariable("PRAVIK_SOURCE_DIR"); }
 

@@ -17,6 +17,9 @@ public:
     // Host path of the prefix and of the program folder of this process.
     static QString prefixDir();
     static QString programDir();
+    // Host folder that stands for the system's root for the machine's settings
+    // (PRAVIK_SYSTEM_ROOT).
+    static QString systemRootDir();
     // The build's program folder (build/<preset>/bin) and the source tree.
     static QString buildBinDir();
     static QString sourceDir();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "OperationSoftware.h"
+#include "SiteSettings.h"
 #include "platform/WinInstall.h"
 #include "platform/WinPaths.h"
 #include "platform/WinRegistry.h"
@@ -37,6 +38,9 @@ const char* const kUsage =
     "                                KEY starts with HKLM, HKCR or HKCU (or the long names)\n"
     "  exec PROGRAM [ARG...]         run PROGRAM with Windows paths turned into host paths\n"
     "                                (what the registered wrappers do)\n"
+    "  site [URL | --clear]          show, set or remove the school's website for every user\n"
+    "                                of the PC, with the browser policies that let it open\n"
+    "                                the exercise links without asking (as root)\n"
     "Without --prefix the machine prefix of the installation is used; --user takes the\n"
     "prefix of the calling user.\n";
 
@@ -236,6 +240,58 @@ int registerDefaults(bool replace)
     return 0;
 }
 
+// The client program that the browsers start for the exercise links.
+QString clientProgram()
+{
+    const QString installed = win::InstalledLayout().installDir;
+    const QString dir = installed.isEmpty() ? QFileInfo(selfProgram()).absolutePath() : installed;
+    return dir + QStringLiteral("/prjPractice");
+}
+
+int printSiteReport(const TSiteReport& r)
+{
+    for (const QString& line : r.lines)
+        out() << line << '\n';
+    for (const QString& e : r.errors)
+        fail(e);
+    return r.ok() ? 0 : 1;
+}
+
+// "site": the school's website, set once for the PC. --refresh and --clear-policies
+// are the package's steps (after an update, before a removal).
+int siteCommand(const QStringList& args)
+{
+    if (args.isEmpty()) {
+        const QString site = CurrentSite();
+        if (site.isEmpty()) {
+            out() << "site: not set\n";
+            for (const QString& line : DescribeSitePolicies())
+                out() << line << '\n';
+            return fail(QStringLiteral("no school website is set for this PC: students cannot start an exercise "
+                                       "without a link. Set it with: pravik-admin site URL (as root)"));
+        }
+        out() << "site: " << site << '\n';
+        for (const QString& line : DescribeSitePolicies())
+            out() << line << '\n';
+        return 0;
+    }
+    const QString a = args.first();
+    if (args.size() != 1)
+        return fail(QStringLiteral("site takes one address or one option"));
+    if (a == QLatin1String("--clear"))
+        return printSiteReport(ClearSite(false));
+    if (a == QLatin1String("--clear-policies"))
+        return printSiteReport(ClearSite(true));
+    if (a == QLatin1String("--refresh"))
+        return printSiteReport(RefreshSitePolicies(clientProgram()));
+    QString error;
+    const QString site = NormaliseSite(a, &error);
+    if (site.isEmpty())
+        return fail(error + QStringLiteral(": ") + a);
+    out() << "site: " << site << '\n';
+    return printSiteReport(SetSite(site, clientProgram()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -265,6 +321,12 @@ int main(int argc, char** argv)
     if (args.isEmpty()) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    // The site belongs to the machine's settings, not to a prefix.
+    if (args.first() == QLatin1String("site")) {
+        const int rc = siteCommand(args.mid(1));
+        out().flush();
+        return rc;
     }
     if (prefix.isEmpty() && !userPrefix) {
         prefix = win::MachinePrefixDir();

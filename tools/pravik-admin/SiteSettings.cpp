@@ -1,0 +1,280 @@
+#include "SiteSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QUrl>
+
+#include "platform/WinSiteSettings.h"
+
+namespace {
+
+enum class PolicyKind { ChromiumFamily, Firefox };
+
+// The browsers whose policies the site command writes: a browser counts as installed
+// when one of its marks exists. The folders made for the policy file are removed with
+// it when empty, up to the folder that belongs to the browser or the system.
+struct TBrowserPolicy {
+    const char* name;
+    QStringList installedMarks;
+    const char* policyFile;
+    const char* keptFolder;
+    PolicyKind kind;
+};
+
+const QList<TBrowserPolicy>& browserPolicies()
+{
+    static const QList<TBrowserPolicy> table{
+        {"chromium", {"/usr/lib/chromium", "/usr/bin/chromium"}, "/etc/chromium/policies/managed/pravik.json",
+         "/etc/chromium", PolicyKind::ChromiumFamily},
+        {"google-chrome", {"/opt/google/chrome"}, "/etc/opt/chrome/policies/managed/pravik.json", "/etc/opt",
+         PolicyKind::ChromiumFamily},
+        {"firefox-esr", {"/usr/lib/firefox-esr"}, "/etc/firefox-esr/policies/policies.json", "/etc/firefox-esr",
+         PolicyKind::Firefox},
+    };
+    return table;
+}
+
+bool installed(const TBrowserPolicy& b)
+{
+    for (const QString& mark : b.installedMarks)
+        if (QFileInfo::exists(win::SystemPath(mark)))
+            return true;
+    return false;
+}
+
+// Writes a file of the machine's settings whole (readable by every user).
+bool writeSystemFile(const QString& host, const QByteArray& data, TSiteReport& r)
+{
+    if (!QDir().mkpath(QFileInfo(host).absolutePath())) {
+        r.errors << QStringLiteral("cannot create the folder of ") + host;
+        return false;
+    }
+    QSaveFile f(host);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        r.errors << QStringLiteral("cannot write ") + host + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    QFile::setPermissions(host, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    r.lines << QStringLiteral("wrote ") + host;
+    return true;
+}
+
+void removeSystemFile(const QString& host, TSiteReport& r)
+{
+    if (!QFileInfo::exists(host))
+        return;
+    if (QFile::remove(host))
+        r.lines << QStringLiteral("removed ") + host;
+    else
+        r.errors << QStringLiteral("cannot remove ") + host;
+}
+
+QByteArray readFile(const QString& host)
+{
+    QFile f(host);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The existing policies.json as an object; an empty or missing file is an empty one.
+bool parseObject(const QByteArray& text, QJsonObject* object, QString* error)
+{
+    if (text.trimmed().isEmpty()) {
+        *object = {};
+        return true;
+    }
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = QStringLiteral("not a JSON object, left as it is");
+        return false;
+    }
+    *object = doc.object();
+    return true;
+}
+
+TSiteReport writePolicies(const QString& site, const QString& handlerPath)
+{
+    TSiteReport r;
+    const QString origin = SiteOrigin(site);
+    for (const TBrowserPolicy& b : browserPolicies()) {
+        if (!installed(b))
+            continue;
+        const QString file = win::SystemPath(QLatin1String(b.policyFile));
+        if (b.kind == PolicyKind::ChromiumFamily) {
+            writeSystemFile(file, ChromiumPolicy(origin), r);
+            continue;
+        }
+        QString error;
+        const QByteArray merged = MergeFirefoxPolicy(readFile(file), handlerPath, &error);
+        if (!error.isEmpty())
+            r.errors << file + QStringLiteral(": ") + error;
+        else
+            writeSystemFile(file, merged, r);
+    }
+    return r;
+}
+
+// Removes a folder and its parents up to (not including) stop while they are empty.
+void removeEmptyFolders(QString dir, const QString& stop)
+{
+    while (dir.startsWith(stop + '/') && QDir(dir).isEmpty() && QDir().rmdir(dir))
+        dir = QFileInfo(dir).absolutePath();
+}
+
+} // namespace
+
+QString NormaliseSite(const QString& address, QString* error)
+{
+    const QUrl u(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    QString reason;
+    if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        reason = QStringLiteral("the site must be an http:// or https:// address");
+    else if (u.host().isEmpty())
+        reason = QStringLiteral("the site address has no host");
+    else if (u.hasQuery() || u.hasFragment())
+        reason = QStringLiteral("the site address must not have a query or a fragment");
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = reason;
+        return {};
+    }
+    QString site = u.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+    while (site.endsWith('/'))
+        site.chop(1);
+    return site;
+}
+
+QString SiteOrigin(const QString& site)
+{
+    const QUrl u(site);
+    return u.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString(QUrl::FullyEncoded);
+}
+
+QString CurrentSite() { return win::ReadSiteSettings().value(QStringLiteral("WebUrl")); }
+
+QByteArray ChromiumPolicy(const QString& origin)
+{
+    const QJsonObject rule{{QStringLiteral("protocol"), QLatin1String(kLinkScheme)},
+                           {QStringLiteral("allowed_origins"), QJsonArray{origin}}};
+    const QJsonObject policy{{QStringLiteral("AutoLaunchProtocolsFromOrigins"), QJsonArray{rule}}};
+    return QJsonDocument(policy).toJson(QJsonDocument::Indented);
+}
+
+QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& handlerPath, QString* error)
+{
+    QJsonObject root;
+    if (!parseObject(existing, &root, error))
+        return {};
+    QJsonObject policies = root.value(QStringLiteral("policies")).toObject();
+    QJsonObject handlers = policies.value(QStringLiteral("Handlers")).toObject();
+    QJsonObject schemes = handlers.value(QStringLiteral("schemes")).toObject();
+    const QJsonObject app{{QStringLiteral("name"), QStringLiteral("Pravik")},
+                          {QStringLiteral("path"), handlerPath}};
+    schemes.insert(QLatin1String(kLinkScheme), QJsonObject{{QStringLiteral("action"), QStringLiteral("useHelperApp")},
+                                                            {QStringLiteral("ask"), false},
+                                                            {QStringLiteral("handlers"), QJsonArray{app}}});
+    handlers.insert(QStringLiteral("schemes"), schemes);
+    policies.insert(QStringLiteral("Handlers"), handlers);
+    root.insert(QStringLiteral("policies"), policies);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QByteArray RemoveFirefoxPolicy(const QByteArray& existing, QString* error)
+{
+    QJsonObject root;
+    if (!parseObject(existing, &root, error))
+        return existing;
+    QJsonObject policies = root.value(QStringLiteral("policies")).toObject();
+    QJsonObject handlers = policies.value(QStringLiteral("Handlers")).toObject();
+    QJsonObject schemes = handlers.value(QStringLiteral("schemes")).toObject();
+    schemes.remove(QLatin1String(kLinkScheme));
+    // What becomes empty goes, so that a file that held only our handler goes too.
+    if (schemes.isEmpty())
+        handlers.remove(QStringLiteral("schemes"));
+    else
+        handlers.insert(QStringLiteral("schemes"), schemes);
+    if (handlers.isEmpty())
+        policies.remove(QStringLiteral("Handlers"));
+    else
+        policies.insert(QStringLiteral("Handlers"), handlers);
+    if (policies.isEmpty())
+        root.remove(QStringLiteral("policies"));
+    else
+        root.insert(QStringLiteral("policies"), policies);
+    return root.isEmpty() ? QByteArray() : QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+TSiteReport SetSite(const QString& site, const QString& handlerPath)
+{
+    TSiteReport r;
+    const QByteArray text = QByteArray("; The school's website for every user of this PC, written by pravik-admin site.\n[")
+        + win::kSiteSection + "]\nWebUrl=" + site.toUtf8() + '\n';
+    if (!writeSystemFile(win::SystemPath(QLatin1String(win::kSiteSettingsPath)), text, r))
+        return r;
+    const TSiteReport p = writePolicies(site, handlerPath);
+    r.lines << p.lines;
+    r.errors << p.errors;
+    return r;
+}
+
+TSiteReport RefreshSitePolicies(const QString& handlerPath)
+{
+    const QString site = CurrentSite();
+    return site.isEmpty() ? TSiteReport{} : writePolicies(site, handlerPath);
+}
+
+TSiteReport ClearSite(bool keepSiteFile)
+{
+    TSiteReport r;
+    // Every browser's file, installed or not: a browser removed since keeps no policy.
+    for (const TBrowserPolicy& b : browserPolicies()) {
+        const QString file = win::SystemPath(QLatin1String(b.policyFile));
+        if (!QFileInfo::exists(file))
+            continue;
+        if (b.kind == PolicyKind::ChromiumFamily) {
+            removeSystemFile(file, r);
+        } else {
+            const QByteArray before = readFile(file);
+            QString error;
+            const QByteArray after = RemoveFirefoxPolicy(before, &error);
+            if (!error.isEmpty())
+                r.errors << file + QStringLiteral(": ") + error;
+            else if (after.isEmpty())
+                removeSystemFile(file, r);
+            else if (after != before)
+                writeSystemFile(file, after, r);
+        }
+        removeEmptyFolders(QFileInfo(file).absolutePath(), win::SystemPath(QLatin1String(b.keptFolder)));
+    }
+    if (!keepSiteFile) {
+        const QString file = win::SystemPath(QLatin1String(win::kSiteSettingsPath));
+        removeSystemFile(file, r);
+        removeEmptyFolders(QFileInfo(file).absolutePath(), win::SystemPath(QStringLiteral("/etc")));
+    }
+    return r;
+}
+
+QStringList DescribeSitePolicies()
+{
+    QStringList out;
+    for (const TBrowserPolicy& b : browserPolicies()) {
+        const QString file = win::SystemPath(QLatin1String(b.policyFile));
+        QString state;
+        if (!installed(b))
+            state = QStringLiteral("not installed");
+        else if (!readFile(file).contains(kLinkScheme))
+            state = QStringLiteral("no policy");
+        else
+            state = file;
+        out << QLatin1String(b.name) + QStringLiteral(": ") + state;
+    }
+    return out;
+}
