@@ -7,7 +7,8 @@
 #   simulated-desktop question.
 # After each normal end: the site has the score, the log shows the virtual drive made
 # without a failure, the drive is gone, the change journal is empty and no start had
-# anything to recover. As root the student is the unprivileged user nobody.
+# anything to recover; at the end the administrator's recovery has nothing to restore.
+# As root the student is the unprivileged user nobody.
 #   installed_exercises_e2e.sh <build dir>
 set -uo pipefail
 . "$(dirname "$0")/installed_env.sh"
@@ -47,6 +48,10 @@ questions=(
 n=0
 for row in "${questions[@]}"; do
   read -r name id sign <<<"$row"
+  if [ "$sign" = browser ] && ! grep -q '^browser: /.*firefox' "$T/admin.out"; then
+    echo "== $name: skipped, pravik-admin found no Firefox ESR to register as the browser"
+    continue
+  fi
   n=$((n + 1))
   echo "== $name"
   OUT_ALL=$OUT
@@ -73,6 +78,10 @@ for row in "${questions[@]}"; do
   check_clean_end "$name"
   OUT=$OUT_ALL
 done
+# The administrator's recovery after the clean ends: nothing of the runs is left.
+as_user env QT_QPA_PLATFORM=offscreen "$ROOT/bin/pravik" --recover >"$T/recover.out" 2>&1
+sed 's/^/   pravik --recover: /' "$T/recover.out"
+check "pravik --recover after the clean ends has nothing to restore" grep -qx 'Nothing to restore.' "$T/recover.out"
 client_log >"$OUT/client.log"
 cp "$T/uploads.jsonl" "$T/requests.log" "$T/shell-open.log" "$OUT/" 2>/dev/null
 
