@@ -213,7 +213,8 @@ TEST_F(DriveTest, CreateDiskKeepsAMappingItDidNotMake)
 }
 
 // The installed client: its program folder is a mirror of links to the installed
-// files, and the probe is copied from the installed system.dll behind its link.
+// files, and the probe is copied from the installed system.dll behind its link; the
+// normal end then leaves no mapping, no examinee folder and an empty journal.
 TEST_F(DriveTest, CreateDiskWorksInAProgramFolderMadeOfLinks)
 {
     const QString install = TestEnv::freshDir("installed");
@@ -227,11 +228,18 @@ TEST_F(DriveTest, CreateDiskWorksInAProgramFolderMadeOfLinks)
     const QString savedDir = DM->ProgramDir;
     DM->ProgramDir = win::ProgramDir();
 
+    QFile::remove(host(journal::JournalFile()));
+    const QString examinee = "D:\\StuExamData\\20240101120000\\";
+    journal::Record(changekind::ExamineeFolder, examinee);
+    DM->ExamineeDir = examinee;
     strCurDisk = "Y";
     const bool created = CreateDisk(practice);
     const bool mapped = win::QueryDrive('Y') == practice;
-    UndoChange(changekind::VirtualDrive, "Y"); // as the exit clean-up does
-    const int openAfterUndo = openDriveEntries();
+    // The normal end.
+    DM->ExitCleanUp();
+    const bool unmapped = win::QueryDrive('Y').isEmpty();
+    const bool examineeRemoved = !QFileInfo::exists(host(examinee));
+    const QList<TChangeEntry> openAfterEnd = journal::OpenEntries();
 
     DM->ProgramDir = savedDir;
     qputenv("PRAVIK_PROGRAM_DIR", saved);
@@ -240,7 +248,9 @@ TEST_F(DriveTest, CreateDiskWorksInAProgramFolderMadeOfLinks)
     EXPECT_FALSE(log->lines.contains("unDMDB.CreateDisk , 创建虚拟盘失败"));
     EXPECT_FALSE(QFileInfo::exists(host(practice + "\\20240101120000.dll"))) << "the probe is gone again";
     EXPECT_EQ(ReadHostFile(install + "/system.dll"), "installed probe");
-    EXPECT_EQ(openAfterUndo, 0) << "the exit's undo closes the drive's entry";
+    EXPECT_TRUE(unmapped);
+    EXPECT_TRUE(examineeRemoved);
+    EXPECT_TRUE(openAfterEnd.isEmpty()) << "a normal end leaves an empty journal";
 }
 
 } // namespace
