@@ -126,10 +126,8 @@ def set_font(target, name, size):
 def make_word(doc, paragraphs):
     text = doc.Text
     cursor = text.createTextCursor()
-    for i, line in enumerate(paragraphs):
-        if i:
-            text.insertControlCharacter(cursor, 0, False)  # PARAGRAPH_BREAK
-        text.insertString(cursor, line, False)
+    # One insertion: a carriage return in the inserted text starts a new paragraph.
+    text.insertString(cursor, "\r".join(paragraphs), False)
     # The material: everything in the default font at 五号, left aligned.
     cursor.gotoStart(False)
     cursor.gotoEnd(True)
@@ -247,10 +245,18 @@ def run(office, job):
         if kind == "word":
             make_word(doc, [WORD_TITLE] + WORD_BODY)
         elif kind == "large-word":
-            lines = [WORD_TITLE]
-            while sum(len(s) for s in lines) * 2 < int(job.get("bytes", 1000000)):
-                lines += WORD_BODY * 20
-            make_word(doc, lines)
+            # About the size asked for: a first try, then the body scaled to fit.
+            target = int(job.get("bytes", 1000000))
+            repeats = target // 200
+            for attempt in range(3):
+                make_word(doc, [WORD_TITLE] + WORD_BODY * repeats)
+                store(doc, path)
+                size = os.path.getsize(path)
+                if abs(size - target) < target * 0.05:
+                    break
+                repeats = int(repeats * target / size)
+                doc.close(True)
+                doc = office.new(kind)
         elif kind == "excel":
             make_excel(doc)
         else:

@@ -39,9 +39,10 @@ bool hasCjk(const QString& s)
 
 class OdfDocument {
 public:
-    explicit OdfDocument(const ZipPackage& zip) : m_zip(zip) { }
+    explicit OdfDocument(const ZipPackage* zip) : m_zip(zip) { }
 
-    ReadResult read();
+    // From the package's content.xml and styles.xml, or from a flat document.
+    ReadResult read(const QByteArray& flat = {});
 
 private:
     void collectStyles(const QDomElement& root);
@@ -62,7 +63,7 @@ private:
 
     void readSlides(const QDomElement& body, Document& d);
 
-    const ZipPackage& m_zip;
+    const ZipPackage* m_zip;
     QDomDocument m_content, m_styles;
     QHash<QString, StyleDef> m_styleDefs; // family + '/' + name; defaults as family + "/"
     QHash<QString, QString> m_fontFaces;  // declared name -> family
@@ -515,15 +516,15 @@ void OdfDocument::readSlides(const QDomElement& body, Document& d)
     }
 }
 
-ReadResult OdfDocument::read()
+ReadResult OdfDocument::read(const QByteArray& flat)
 {
     ReadResult r;
-    const QByteArray content = m_zip.read(QStringLiteral("content.xml"));
+    const QByteArray content = m_zip ? m_zip->read(QStringLiteral("content.xml")) : flat;
     if (content.isEmpty() || !m_content.setContent(content)) {
         r.error = QStringLiteral("文档内容无法读取");
         return r;
     }
-    const QByteArray styles = m_zip.read(QStringLiteral("styles.xml"));
+    const QByteArray styles = m_zip ? m_zip->read(QStringLiteral("styles.xml")) : QByteArray();
     if (!styles.isEmpty() && m_styles.setContent(styles))
         collectStyles(m_styles.documentElement());
     collectStyles(m_content.documentElement());
@@ -553,7 +554,12 @@ ReadResult OdfDocument::read()
 
 ReadResult ReadOdf(const ZipPackage& zip)
 {
-    return OdfDocument(zip).read();
+    return OdfDocument(&zip).read();
+}
+
+ReadResult ReadFlatOdf(const QByteArray& xml)
+{
+    return OdfDocument(nullptr).read(xml);
 }
 
 } // namespace doc
