@@ -68,6 +68,7 @@ private:
     QHash<QString, StyleDef> m_styleDefs; // family + '/' + name; defaults as family + "/"
     QHash<QString, QString> m_fontFaces;  // declared name -> family
     QHash<QString, QDomElement> m_dataStyles;
+    QHash<QString, Props> m_paragraphProps; // resolved, by paragraph style name
 };
 
 QString unquote(QString s)
@@ -226,9 +227,16 @@ void OdfDocument::runs(const QDomElement& e, const Props& inherited, QList<Run>&
 Paragraph OdfDocument::paragraph(const QDomElement& p)
 {
     Paragraph para;
-    Props props;
-    apply(props, QStringLiteral("paragraph"), QString());
-    apply(props, QStringLiteral("paragraph"), p.attribute(QStringLiteral("text:style-name")));
+    // Many paragraphs share a style: its properties are resolved once.
+    const QString styleName = p.attribute(QStringLiteral("text:style-name"));
+    auto cached = m_paragraphProps.constFind(styleName);
+    if (cached == m_paragraphProps.constEnd()) {
+        Props resolved;
+        apply(resolved, QStringLiteral("paragraph"), QString());
+        apply(resolved, QStringLiteral("paragraph"), styleName);
+        cached = m_paragraphProps.insert(styleName, resolved);
+    }
+    const Props& props = *cached;
     runs(p, props, para.runs);
     for (const Run& r : para.runs)
         para.text += r.text;
@@ -520,12 +528,13 @@ ReadResult OdfDocument::read(const QByteArray& flat)
 {
     ReadResult r;
     const QByteArray content = m_zip ? m_zip->read(QStringLiteral("content.xml")) : flat;
-    if (content.isEmpty() || !m_content.setContent(content)) {
+    // No document type declarations (entities) in a student's document.
+    if (content.isEmpty() || content.contains("<!DOCTYPE") || !m_content.setContent(content)) {
         r.error = QStringLiteral("文档内容无法读取");
         return r;
     }
     const QByteArray styles = m_zip ? m_zip->read(QStringLiteral("styles.xml")) : QByteArray();
-    if (!styles.isEmpty() && m_styles.setContent(styles))
+    if (!styles.isEmpty() && !styles.contains("<!DOCTYPE") && m_styles.setContent(styles))
         collectStyles(m_styles.documentElement());
     collectStyles(m_content.documentElement());
 
