@@ -53,7 +53,8 @@ private:
 
     void readText(const QDomElement& body, Document& d);
     Paragraph paragraph(const QDomElement& p);
-    void runs(const QDomElement& e, const Props& inherited, QList<Run>& out);
+    // key names the style chain of inherited (paragraph style, then span styles).
+    void runs(const QDomElement& e, const QString& key, const Props& inherited, QList<Run>& out);
     static QString plainText(const QDomElement& e);
     Table table(const QDomElement& t);
 
@@ -69,6 +70,7 @@ private:
     QHash<QString, QString> m_fontFaces;  // declared name -> family
     QHash<QString, QDomElement> m_dataStyles;
     QHash<QString, Props> m_paragraphProps; // resolved, by paragraph style name
+    QHash<QString, Props> m_spanProps;      // resolved, by paragraph and span style names
 };
 
 QString unquote(QString s)
@@ -201,7 +203,7 @@ QString OdfDocument::plainText(const QDomElement& e)
     return out;
 }
 
-void OdfDocument::runs(const QDomElement& e, const Props& inherited, QList<Run>& out)
+void OdfDocument::runs(const QDomElement& e, const QString& key, const Props& inherited, QList<Run>& out)
 {
     for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (n.isText()) {
@@ -211,11 +213,18 @@ void OdfDocument::runs(const QDomElement& e, const Props& inherited, QList<Run>&
         const QDomElement c = n.toElement();
         const QString tag = c.tagName();
         if (tag == QLatin1String("text:span")) {
-            Props p = inherited;
-            apply(p, QStringLiteral("text"), c.attribute(QStringLiteral("text:style-name")));
-            runs(c, p, out);
+            // Spans of the same styles in the same paragraph style resolve once.
+            const QString spanStyle = c.attribute(QStringLiteral("text:style-name"));
+            const QString spanKey = key + QLatin1Char('\n') + spanStyle;
+            auto cached = m_spanProps.constFind(spanKey);
+            if (cached == m_spanProps.constEnd()) {
+                Props p = inherited;
+                apply(p, QStringLiteral("text"), spanStyle);
+                cached = m_spanProps.insert(spanKey, p);
+            }
+            runs(c, spanKey, *cached, out);
         } else if (tag == QLatin1String("text:a") || tag == QLatin1String("text:meta")) {
-            runs(c, inherited, out);
+            runs(c, key, inherited, out);
         } else {
             const QString piece = spacing(c);
             if (!piece.isEmpty())
@@ -237,7 +246,7 @@ Paragraph OdfDocument::paragraph(const QDomElement& p)
         cached = m_paragraphProps.insert(styleName, resolved);
     }
     const Props& props = *cached;
-    runs(p, props, para.runs);
+    runs(p, styleName, props, para.runs);
     for (const Run& r : para.runs)
         para.text += r.text;
     const QString align = props.value(QStringLiteral("fo:text-align"));
