@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "BenchUtil.h"
+#include "GradeBench.h"
 #include "SaveBench.h"
 #include "StartBench.h"
 
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
                               QStringLiteral("name"), QStringLiteral("windows-folder"));
     QCommandLineOption keep(QStringLiteral("keep"),
                             QStringLiteral("keep the work folder (logs of the client runs)"));
-    QCommandLineOption only(QStringLiteral("only"), QStringLiteral("start|save|scale: run one part only"),
+    QCommandLineOption only(QStringLiteral("only"), QStringLiteral("start|save|scale|grade: run one part only"),
                             QStringLiteral("part"));
     QCommandLineOption scaleMb(
         QStringLiteral("scale-mb"),
@@ -321,6 +322,9 @@ int main(int argc, char** argv)
                                 Fixed(double(small.materialZipBytes) / 1e6, 0), Fixed(Median(ha)));
         }
     }
+
+    if (part.isEmpty() || part == QStringLiteral("grade"))
+        status |= PrintGrading(work.path() + QStringLiteral("/grade"), QStringLiteral(PRAVIK_SOURCE_DIR), summary);
 
     // Every figure once more, in the order of the targets.
     {

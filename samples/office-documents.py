@@ -9,7 +9,7 @@ LibreOffice itself (python3-uno and a headless soffice with a private profile).
 A job list is a JSON array of {"action": "make"|"solve", "kind": ..., "file": ...,
 "mistake": ..., "save_as": ...}; all jobs share one office session. "make" writes the
 unsolved material in the format of OUT's extension; "make" of kind "large-word" writes a
-long Word document (the benchmark's). "solve" opens FILE, does the sample's task (with
+long Word document (the benchmark's), of kind "probe-word" the reader tests' document. "solve" opens FILE, does the sample's task (with
 one deliberate MISTAKE, see MISTAKES) and stores it back in its own format, or in the
 format of SAVE_AS. Run it again after changing the samples' tasks:
 
@@ -100,7 +100,7 @@ class Office:
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def new(self, kind):
-        factory = {"word": "swriter", "large-word": "swriter", "excel": "scalc", "powerpoint": "simpress"}[kind]
+        factory = {"word": "swriter", "large-word": "swriter", "probe-word": "swriter", "excel": "scalc", "powerpoint": "simpress"}[kind]
         return self.desktop.loadComponentFromURL("private:factory/" + factory, "_blank", 0, (prop("Hidden", True),))
 
     def open(self, path):
@@ -126,10 +126,8 @@ def set_font(target, name, size):
 def make_word(doc, paragraphs):
     text = doc.Text
     cursor = text.createTextCursor()
-    for i, line in enumerate(paragraphs):
-        if i:
-            text.insertControlCharacter(cursor, 0, False)  # PARAGRAPH_BREAK
-        text.insertString(cursor, line, False)
+    # One insertion: a carriage return in the inserted text starts a new paragraph.
+    text.insertString(cursor, "\r".join(paragraphs), False)
     # The material: everything in the default font at 五号, left aligned.
     cursor.gotoStart(False)
     cursor.gotoEnd(True)
@@ -164,6 +162,27 @@ def solve_word(doc, mistake):
         set_font(cursor, "楷体" if mistake == "body-font" else "宋体", 14 if mistake == "body-size" else 12)
         # 2 characters of 小四 (12 pt) = 24 pt = 8.47 mm.
         p.ParaFirstLineIndent = 0 if mistake == "body-indent" else 847
+
+
+def make_probe(doc):
+    """A title, an emphasised paragraph (bold, italic, underlined, 1.5 lines) and a
+    table of 2 rows and 3 columns with "合计" in B2: what the reader tests look for."""
+    make_word(doc, ["标题", "强调的一段文字"])
+    text = doc.Text
+    emphasised = paragraphs_of(doc)[1]
+    cursor = text.createTextCursorByRange(emphasised)
+    for suffix in ("", "Asian"):
+        cursor.setPropertyValue("CharWeight" + suffix, 150.0)  # BOLD
+        cursor.setPropertyValue("CharPosture" + suffix, uno.Enum("com.sun.star.awt.FontSlant", "ITALIC"))
+    cursor.CharUnderline = 1  # SINGLE
+    spacing = uno.createUnoStruct("com.sun.star.style.LineSpacing")
+    spacing.Mode = 0  # PROP
+    spacing.Height = 150
+    emphasised.ParaLineSpacing = spacing
+    table = doc.createInstance("com.sun.star.text.TextTable")
+    table.initialize(2, 3)
+    text.insertTextContent(text.getEnd(), table, False)
+    table.getCellByName("B2").setString("合计")
 
 
 # ---------------------------------------------------------------- Excel
@@ -247,10 +266,20 @@ def run(office, job):
         if kind == "word":
             make_word(doc, [WORD_TITLE] + WORD_BODY)
         elif kind == "large-word":
-            lines = [WORD_TITLE]
-            while sum(len(s) for s in lines) * 2 < int(job.get("bytes", 1000000)):
-                lines += WORD_BODY * 20
-            make_word(doc, lines)
+            # About the size asked for: a first try, then the body scaled to fit.
+            target = int(job.get("bytes", 1000000))
+            repeats = target // 200
+            for attempt in range(3):
+                make_word(doc, [WORD_TITLE] + WORD_BODY * repeats)
+                store(doc, path)
+                size = os.path.getsize(path)
+                if abs(size - target) < target * 0.05:
+                    break
+                repeats = int(repeats * target / size)
+                doc.close(True)
+                doc = office.new(kind)
+        elif kind == "probe-word":
+            make_probe(doc)
         elif kind == "excel":
             make_excel(doc)
         else:

@@ -63,6 +63,9 @@ QString mistakePath(const OfficeSample& s, const QString& mistake)
         + s.formats.at(i % s.formats.size());
 }
 
+// The reader's own document: emphasis, line spacing and a table (see the script).
+QString probePath(const QString& format) { return g_fixtures + QStringLiteral("/probe.") + format; }
+
 QString materialPath(const OfficeSample& s)
 {
     return TestEnv::sourceDir() + QStringLiteral("/samples/") + QLatin1String(s.folder) + QStringLiteral("/material/")
@@ -85,6 +88,8 @@ protected:
             for (const QString& m : s.mistakes)
                 jobs.append({QStringLiteral("solve"), kind, materialPath(s), m, mistakePath(s, m)});
         }
+        for (const QString& f : samples().first().formats)
+            jobs.append({QStringLiteral("make"), QStringLiteral("probe-word"), probePath(f)});
         g_made = RunOfficeJobs(jobs, g_fixtures, &g_scriptLog);
     }
 
@@ -187,6 +192,38 @@ TEST_F(OfficeGrading, UntouchedMaterialEarnsOnlyTheDocumentStep)
         ASSERT_TRUE(out.ok) << describe(out);
         EXPECT_EQ(out.passedSteps, 1) << describe(out);
         EXPECT_FALSE(failedSteps(out).contains(1)) << describe(out);
+    }
+}
+
+TEST_F(OfficeGrading, ReaderGivesEmphasisLineSpacingAndTablesInEveryWordFormat)
+{
+    for (const QString& format : samples().first().formats) {
+        SCOPED_TRACE(format.toStdString());
+        const doc::ReadResult r = doc::ReadDocument(probePath(format));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(r.document.kind, doc::Kind::Text);
+        const doc::Paragraph* emphasised = nullptr;
+        for (const doc::Paragraph& p : r.document.paragraphs)
+            if (p.text == QStringLiteral("强调的一段文字"))
+                emphasised = &p;
+        ASSERT_NE(emphasised, nullptr);
+        ASSERT_FALSE(emphasised->runs.isEmpty());
+        for (const doc::Run& run : emphasised->runs) {
+            EXPECT_TRUE(run.props.bold);
+            EXPECT_TRUE(run.props.italic);
+            EXPECT_TRUE(run.props.underline);
+        }
+        EXPECT_NEAR(emphasised->lineSpacingFactor, 1.5, 0.01);
+        const doc::Paragraph& title = r.document.paragraphs.first();
+        EXPECT_EQ(title.text, QStringLiteral("标题"));
+        EXPECT_FALSE(title.runs.first().props.bold);
+        EXPECT_NEAR(title.lineSpacingFactor, 1, 0.01);
+        ASSERT_EQ(r.document.tables.size(), 1);
+        const doc::Table& t = r.document.tables.first();
+        ASSERT_EQ(t.rows.size(), 2);
+        ASSERT_EQ(t.rows.at(1).size(), 3);
+        EXPECT_EQ(t.rows.at(1).at(1), QStringLiteral("合计"));
+        EXPECT_EQ(t.rows.at(0).at(0), QString());
     }
 }
 

@@ -159,6 +159,8 @@ TEST_F(Download, EverySampleLandsInPlace)
          5,
          {QStringLiteral("旧文件.txt"), QStringLiteral("草稿/第一稿.txt"), QStringLiteral("说明.txt")}},
         {"word", 6001, 6, {QStringLiteral("春天.doc")}},
+        {"excel", 7001, 7, {QStringLiteral("成绩.xls")}},
+        {"powerpoint", 8001, 8, {QStringLiteral("春游.ppt")}},
         {"typing", 11001, 11, {}},
         {"ie-settings", 23001, 23, {}},
         {"ie-browse", 10001, 10, {}},

@@ -21,9 +21,9 @@ QString odfTargetOf(const QString& suffix)
         const char* suffixes;
         const char* target;
     } kTargets[] = {
-        {"doc|dot|rtf|wps|wpt", "odt"},
-        {"xls|xlt|et|ett", "ods"},
-        {"ppt|pps|pot|dps|dpt", "odp"},
+        {"doc|dot|rtf|wps|wpt", "fodt"},
+        {"xls|xlt|et|ett", "fods"},
+        {"ppt|pps|pot|dps|dpt", "fodp"},
     };
     for (const auto& t : kTargets)
         if (QString::fromLatin1(t.suffixes).split(QLatin1Char('|')).contains(suffix.toLower()))
@@ -74,7 +74,7 @@ ReadResult ReadDocument(const QString& hostPath)
     }
     QString target = odfTargetOf(QFileInfo(hostPath).suffix());
     if (rtf)
-        target = QStringLiteral("odt");
+        target = QStringLiteral("fodt");
     if (target.isEmpty()) {
         r.error = QStringLiteral("无法识别的文档格式");
         return r;
@@ -84,7 +84,7 @@ ReadResult ReadDocument(const QString& hostPath)
         r.error = c.error;
         return r;
     }
-    return ReadPackage(c.bytes);
+    return ReadFlatOdf(c.bytes);
 }
 
 bool ParseCellRef(const QString& ref, int& column, int& row)

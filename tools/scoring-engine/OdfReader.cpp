@@ -39,9 +39,10 @@ bool hasCjk(const QString& s)
 
 class OdfDocument {
 public:
-    explicit OdfDocument(const ZipPackage& zip) : m_zip(zip) { }
+    explicit OdfDocument(const ZipPackage* zip) : m_zip(zip) { }
 
-    ReadResult read();
+    // From the package's content.xml and styles.xml, or from a flat document.
+    ReadResult read(const QByteArray& flat = {});
 
 private:
     void collectStyles(const QDomElement& root);
@@ -52,7 +53,8 @@ private:
 
     void readText(const QDomElement& body, Document& d);
     Paragraph paragraph(const QDomElement& p);
-    void runs(const QDomElement& e, const Props& inherited, QList<Run>& out);
+    // key names the style chain of inherited (paragraph style, then span styles).
+    void runs(const QDomElement& e, const QString& key, const Props& inherited, QList<Run>& out);
     static QString plainText(const QDomElement& e);
     Table table(const QDomElement& t);
 
@@ -62,11 +64,13 @@ private:
 
     void readSlides(const QDomElement& body, Document& d);
 
-    const ZipPackage& m_zip;
+    const ZipPackage* m_zip;
     QDomDocument m_content, m_styles;
     QHash<QString, StyleDef> m_styleDefs; // family + '/' + name; defaults as family + "/"
     QHash<QString, QString> m_fontFaces;  // declared name -> family
     QHash<QString, QDomElement> m_dataStyles;
+    QHash<QString, Props> m_paragraphProps; // resolved, by paragraph style name
+    QHash<QString, Props> m_spanProps;      // resolved, by paragraph and span style names
 };
 
 QString unquote(QString s)
@@ -199,7 +203,7 @@ QString OdfDocument::plainText(const QDomElement& e)
     return out;
 }
 
-void OdfDocument::runs(const QDomElement& e, const Props& inherited, QList<Run>& out)
+void OdfDocument::runs(const QDomElement& e, const QString& key, const Props& inherited, QList<Run>& out)
 {
     for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (n.isText()) {
@@ -209,11 +213,18 @@ void OdfDocument::runs(const QDomElement& e, const Props& inherited, QList<Run>&
         const QDomElement c = n.toElement();
         const QString tag = c.tagName();
         if (tag == QLatin1String("text:span")) {
-            Props p = inherited;
-            apply(p, QStringLiteral("text"), c.attribute(QStringLiteral("text:style-name")));
-            runs(c, p, out);
+            // Spans of the same styles in the same paragraph style resolve once.
+            const QString spanStyle = c.attribute(QStringLiteral("text:style-name"));
+            const QString spanKey = key + QLatin1Char('\n') + spanStyle;
+            auto cached = m_spanProps.constFind(spanKey);
+            if (cached == m_spanProps.constEnd()) {
+                Props p = inherited;
+                apply(p, QStringLiteral("text"), spanStyle);
+                cached = m_spanProps.insert(spanKey, p);
+            }
+            runs(c, spanKey, *cached, out);
         } else if (tag == QLatin1String("text:a") || tag == QLatin1String("text:meta")) {
-            runs(c, inherited, out);
+            runs(c, key, inherited, out);
         } else {
             const QString piece = spacing(c);
             if (!piece.isEmpty())
@@ -225,10 +236,17 @@ void OdfDocument::runs(const QDomElement& e, const Props& inherited, QList<Run>&
 Paragraph OdfDocument::paragraph(const QDomElement& p)
 {
     Paragraph para;
-    Props props;
-    apply(props, QStringLiteral("paragraph"), QString());
-    apply(props, QStringLiteral("paragraph"), p.attribute(QStringLiteral("text:style-name")));
-    runs(p, props, para.runs);
+    // Many paragraphs share a style: its properties are resolved once.
+    const QString styleName = p.attribute(QStringLiteral("text:style-name"));
+    auto cached = m_paragraphProps.constFind(styleName);
+    if (cached == m_paragraphProps.constEnd()) {
+        Props resolved;
+        apply(resolved, QStringLiteral("paragraph"), QString());
+        apply(resolved, QStringLiteral("paragraph"), styleName);
+        cached = m_paragraphProps.insert(styleName, resolved);
+    }
+    const Props& props = *cached;
+    runs(p, styleName, props, para.runs);
     for (const Run& r : para.runs)
         para.text += r.text;
     const QString align = props.value(QStringLiteral("fo:text-align"));
@@ -515,16 +533,17 @@ void OdfDocument::readSlides(const QDomElement& body, Document& d)
     }
 }
 
-ReadResult OdfDocument::read()
+ReadResult OdfDocument::read(const QByteArray& flat)
 {
     ReadResult r;
-    const QByteArray content = m_zip.read(QStringLiteral("content.xml"));
-    if (content.isEmpty() || !m_content.setContent(content)) {
+    const QByteArray content = m_zip ? m_zip->read(QStringLiteral("content.xml")) : flat;
+    // No document type declarations (entities) in a student's document.
+    if (content.isEmpty() || content.contains("<!DOCTYPE") || !m_content.setContent(content)) {
         r.error = QStringLiteral("文档内容无法读取");
         return r;
     }
-    const QByteArray styles = m_zip.read(QStringLiteral("styles.xml"));
-    if (!styles.isEmpty() && m_styles.setContent(styles))
+    const QByteArray styles = m_zip ? m_zip->read(QStringLiteral("styles.xml")) : QByteArray();
+    if (!styles.isEmpty() && !styles.contains("<!DOCTYPE") && m_styles.setContent(styles))
         collectStyles(m_styles.documentElement());
     collectStyles(m_content.documentElement());
 
@@ -553,7 +572,12 @@ ReadResult OdfDocument::read()
 
 ReadResult ReadOdf(const ZipPackage& zip)
 {
-    return OdfDocument(zip).read();
+    return OdfDocument(&zip).read();
+}
+
+ReadResult ReadFlatOdf(const QByteArray& xml)
+{
+    return OdfDocument(nullptr).read(xml);
 }
 
 } // namespace doc

@@ -7,5 +7,7 @@
 namespace doc {
 
 ReadResult ReadOdf(const ZipPackage& zip);
+// A flat OpenDocument file (.fodt, .fods, .fodp): styles and content in one XML document.
+ReadResult ReadFlatOdf(const QByteArray& xml);
 
 } // namespace doc

@@ -1,6 +1,7 @@
 #include "OfficeConverter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -9,6 +10,8 @@
 #include <QUrl>
 
 #include "platform/WinJob.h"
+
+#include <algorithm>
 
 namespace doc {
 
@@ -27,10 +30,26 @@ int ConversionTimeLimitMs()
     return ms > 0 ? ms : 60000;
 }
 
+namespace {
+
+// The office program itself: the launcher script and its splash process cost time
+// and add nothing to a conversion, so the binary beside it is started when it is there.
+QString officeProgram()
+{
+    const QString launcher =
+        QStandardPaths::findExecutable(qEnvironmentVariable("PRAVIK_ENGINE_SOFFICE", QStringLiteral("soffice")));
+    if (launcher.isEmpty())
+        return {};
+    const QString binary = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath() + QStringLiteral("/soffice.bin");
+    return QFileInfo(binary).isExecutable() ? binary : launcher;
+}
+
+} // namespace
+
 Conversion ConvertToOdf(const QString& hostPath, const QString& targetExtension)
 {
     Conversion c;
-    const QString office = QStandardPaths::findExecutable(qEnvironmentVariable("PRAVIK_ENGINE_SOFFICE", QStringLiteral("soffice")));
+    const QString office = officeProgram();
     if (office.isEmpty()) {
         c.error = QStringLiteral("未安装办公软件，无法读取此格式");
         return c;
@@ -56,12 +75,17 @@ Conversion ConvertToOdf(const QString& hostPath, const QString& targetExtension)
         return c;
     }
     const QString outDir = work.path() + QStringLiteral("/out");
-    const win::JobRun run = win::RunInJob(
-        office,
-        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(), QStringLiteral("--headless"),
-         QStringLiteral("--invisible"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
-         QStringLiteral("--convert-to"), targetExtension, QStringLiteral("--outdir"), outDir, input},
-        ConversionTimeLimitMs());
+    const QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
+                           QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+                           QStringLiteral("--convert-to"), targetExtension, QStringLiteral("--outdir"), outDir, input};
+    QElapsedTimer spent;
+    spent.start();
+    win::JobRun run = win::RunInJob(office, args, ConversionTimeLimitMs());
+    // The program asks for a restart after it prepared a new profile (exit code 81),
+    // which the launcher would otherwise have done.
+    if (run.started && !run.timedOut && run.exitCode == 81)
+        run = win::RunInJob(office, args, std::max(1, ConversionTimeLimitMs() - int(spent.elapsed())));
     lock.unlock();
     if (!run.started) {
         c.error = QStringLiteral("办公软件无法启动");

@@ -11,10 +11,10 @@ namespace doc {
 struct Conversion {
     bool ok = false;
     QString error;    // Chinese, for the result's detail
-    QByteArray bytes; // the OpenDocument package
+    QByteArray bytes; // the flat OpenDocument file (one XML document)
 };
 
-// targetExtension: "odt", "ods" or "odp".
+// targetExtension: "fodt", "fods" or "fodp" (the flat files: no packing and unpacking).
 Conversion ConvertToOdf(const QString& hostPath, const QString& targetExtension);
 
 // The engine's office profile folder: PRAVIK_ENGINE_OFFICE_PROFILE, else in the user's

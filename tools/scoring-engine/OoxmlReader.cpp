@@ -16,7 +16,8 @@ constexpr int kMaxCells = 200000;
 bool loadPart(const ZipPackage& zip, const QString& name, QDomDocument& out)
 {
     const QByteArray bytes = zip.read(name);
-    return !bytes.isEmpty() && out.setContent(bytes);
+    // No document type declarations (entities) in the parts of a student's document.
+    return !bytes.isEmpty() && !bytes.contains("<!DOCTYPE") && out.setContent(bytes);
 }
 
 // The relationships of a part: id -> target path inside the package.
