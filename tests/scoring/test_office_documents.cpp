@@ -241,7 +241,7 @@ TEST_F(OfficeGrading, MissingOrUnreadableDocumentFailsItsStepsWithADetail)
         {"missing", "word", QByteArray(), false, "文档“春天.doc”不存在"},
         {"empty file", "word", QByteArray(""), true, "文档是空文件"},
         {"plain text", "excel", QByteArray("name,score\n"), true, "无法识别的文档格式"},
-        {"broken package", "word", QByteArray("PK\x03\x04 not really a zip", 25), true, "已损坏"},
+        {"broken package", "word", QByteArray("PK\x03\x04 not really a zip"), true, "已损坏"},
         {"truncated package", "word", docx.left(docx.size() / 2), true, "已损坏"},
         {"broken binary file", "powerpoint",
          QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\x17'), true, "无法打开"},
