@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "BenchOffice.h"
 #include "BenchUtil.h"
 #include "SaveBench.h"
 #include "StartBench.h"
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
                               QStringLiteral("name"), QStringLiteral("windows-folder"));
     QCommandLineOption keep(QStringLiteral("keep"),
                             QStringLiteral("keep the work folder (logs of the client runs)"));
-    QCommandLineOption only(QStringLiteral("only"), QStringLiteral("start|save|scale: run one part only"),
+    QCommandLineOption only(QStringLiteral("only"), QStringLiteral("start|save|scale|office: run one part only"),
                             QStringLiteral("part"));
     QCommandLineOption scaleMb(
         QStringLiteral("scale-mb"),
@@ -319,6 +320,20 @@ int main(int argc, char** argv)
             summary << QStringLiteral("peak memory with the %1 MB material: %2 MB (with %3 MB: %4 MB)")
                            .arg(Fixed(double(large.materialZipBytes) / 1e6, 0), Fixed(Median(hb)),
                                 Fixed(double(small.materialZipBytes) / 1e6, 0), Fixed(Median(ha)));
+        }
+    }
+
+    if (part.isEmpty() || part == QStringLiteral("office")) {
+        out(QStringLiteral("\n== 5. The office program: client start -> Writer's document window, "
+                           "beside soffice --writer FILE (warm profile)"));
+        const OfficeFigures f = MeasureOffice(buildDir, work.path() + QStringLiteral("/office"), cl.value(runs).toInt());
+        if (!f.error.isEmpty()) {
+            out(QStringLiteral("   not measured: ") + f.error);
+        } else if (!f.clientMs.empty() && !f.aloneMs.empty()) {
+            summary << QStringLiteral("document window: client %1 ms, soffice alone %2 ms, ratio %3 (first use %4 ms)")
+                           .arg(Fixed(Median(f.clientMs)), Fixed(Median(f.aloneMs)),
+                                Fixed(Median(f.clientMs) / Median(f.aloneMs), 2), Fixed(f.firstClientMs));
+            out(QStringLiteral("   ") + summary.last());
         }
     }
 
