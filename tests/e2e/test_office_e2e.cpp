@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -56,6 +57,46 @@ public:
         m_x.waitForFinished(3000);
     }
     const QString& display() const { return m_display; }
+
+    // Starts openbox on the display; false when it is not installed.
+    bool startWindowManager()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        m_wm.setProcessEnvironment(env);
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_wm.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor(
+            [&] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id #")); },
+            10000);
+    }
+
+    // The position of a window's top-level (itself, or the window manager's frame around
+    // it) in the stacking order of the root window's children, bottom first; -1 if none.
+    int stackingIndex(const QString& window) const
+    {
+        QString w = QString::number(window.toULongLong(), 16);
+        for (int depth = 0; depth < 10; ++depth) {
+            const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QStringLiteral("0x") + w, QStringLiteral("-tree")});
+            const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("Root window id: (0x[0-9a-f]+)")).match(tree);
+            const QRegularExpressionMatch parent = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree);
+            if (!root.hasMatch() || !parent.hasMatch())
+                return -1;
+            if (parent.captured(1) == root.captured(1))
+                break;
+            w = parent.captured(1).mid(2);
+        }
+        const QStringList lines = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).split(QLatin1Char('\n'));
+        // xwininfo lists the children top first.
+        QStringList ids;
+        for (const QString& l : lines) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s+(0x[0-9a-f]+) ")).match(l);
+            if (m.hasMatch())
+                ids.prepend(m.captured(1).mid(2));
+        }
+        return int(ids.indexOf(w));
+    }
 
     // The X tools with this display, their standard output.
     QString run(const QString& program, const QStringList& args, int ms = 10000) const
@@ -416,5 +457,48 @@ TEST_F(OfficeExercise, AKilledRunsWriterEndsAtTheNextStartAndItsSavedDocumentIsK
     EXPECT_EQ(f.readAll(), saved);
     EXPECT_EQ(treeOf(home), userBefore) << "the user's own office profile was touched";
 }
+
+// The toolbar stays above the office program's window under a window manager, which
+// keeps a top-most window above the windows that appear later.
+class ToolbarOverOffice : public OfficeExercise, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
+{
+    const bool withWindowManager = GetParam();
+    if (withWindowManager && !x->startWindowManager())
+        GTEST_SKIP() << "openbox is needed (package openbox)";
+    const QString flag = dir + QStringLiteral("/looked.flag");
+    int toolbar = -1, writer = -1;
+    QString stacking;
+    QString shot = dir + QStringLiteral("/toolbar-over-writer.png");
+    std::thread s([&] {
+        QStringList wins;
+        (void)QTest::qWaitFor([&] { return !(wins = x->windowsNamed(QString::fromUtf8(m_case.document))).isEmpty(); }, 120000);
+        wins = x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString::fromUtf8(m_case.document)}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Writer has come up above everything; the toolbar has a second to get back on top.
+        QThread::msleep(2500);
+        const QStringList tools = x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pravik$")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!wins.isEmpty() && !tools.isEmpty()) {
+            writer = x->stackingIndex(wins.first());
+            toolbar = x->stackingIndex(tools.first());
+        }
+        stacking = x->run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
+            + QStringLiteral("\ntoolbar ") + tools.join(QLatin1Char(' ')) + QStringLiteral(" writer ") + wins.join(QLatin1Char(' '));
+        x->run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        QFile f(flag);
+        (void)f.open(QIODevice::WriteOnly);
+    });
+    QMap<QString, QString> env = clientEnv(QStringLiteral("exit"), flag);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const ClientRun r = runChild(QStringLiteral("exercise"), 180000, launch(m_sample), env);
+    s.join();
+    ASSERT_GE(writer, 0) << r.describe().toStdString();
+    ASSERT_GE(toolbar, 0) << r.describe().toStdString();
+    EXPECT_GT(toolbar, writer) << "the toolbar is below the document window:\n" << stacking.toStdString();
+    EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ToolbarOverOffice, ::testing::Values(true),
+                         [](const auto& info) { return std::string(info.param ? "openbox" : "none"); });
 
 } // namespace
