@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "E2eSupport.h"
+#include "platform/Ansi.h"
 #include "platform/WinPaths.h"
 #include "support/TestEnv.h"
 
@@ -55,6 +57,46 @@ public:
         m_x.waitForFinished(3000);
     }
     const QString& display() const { return m_display; }
+
+    // Starts openbox on the display; false when it is not installed.
+    bool startWindowManager()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        m_wm.setProcessEnvironment(env);
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_wm.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor(
+            [&] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id #")); },
+            10000);
+    }
+
+    // The position of a window's top-level (itself, or the window manager's frame around
+    // it) in the stacking order of the root window's children, bottom first; -1 if none.
+    int stackingIndex(const QString& window) const
+    {
+        QString w = QString::number(window.toULongLong(), 16);
+        for (int depth = 0; depth < 10; ++depth) {
+            const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QStringLiteral("0x") + w, QStringLiteral("-tree")});
+            const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("Root window id: (0x[0-9a-f]+)")).match(tree);
+            const QRegularExpressionMatch parent = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree);
+            if (!root.hasMatch() || !parent.hasMatch())
+                return -1;
+            if (parent.captured(1) == root.captured(1))
+                break;
+            w = parent.captured(1).mid(2);
+        }
+        const QStringList lines = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).split(QLatin1Char('\n'));
+        // xwininfo lists the children top first.
+        QStringList ids;
+        for (const QString& l : lines) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s+(0x[0-9a-f]+) ")).match(l);
+            if (m.hasMatch())
+                ids.prepend(m.captured(1).mid(2));
+        }
+        return int(ids.indexOf(w));
+    }
 
     // The X tools with this display, their standard output.
     QString run(const QString& program, const QStringList& args, int ms = 10000) const
@@ -123,17 +165,52 @@ QString findFile(const QString& folder, const QString& name)
 
 struct OfficeCase {
     const char* name;
-    const char* sample; // the question of the practice site
+    const char* sample; // the question of the practice site ("" = one the test makes)
     const char* role; // pravik-admin's role
     const char* program; // the Debian program registered for it
     const char* document; // the question's document, its name in the window title
+    int type = 6; // operation type of a question the test makes
+    const char* source = ""; // its material: this file, converted by the suite into the document
+    const char* sourceText = "";
+    QStringList keysBeforeTyping = {QStringLiteral("ctrl+End")};
+    QStringList keysAfterTyping = {};
+    const char* savedStart = "{\\rtf"; // how the saved document begins (its own format)
 };
+
+void PrintTo(const OfficeCase& c, std::ostream* os) { *os << c.name; }
 
 const OfficeCase kWriter{"writer", "word", "word", "/usr/bin/lowriter", "春天.doc"};
 
+const char* const kPresentation =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\" "
+    "office:mimetype=\"application/vnd.oasis.opendocument.presentation\"><office:body><office:presentation>"
+    "<draw:page draw:name=\"page1\"><draw:frame svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"20cm\" "
+    "svg:height=\"3cm\"><draw:text-box><text:p>Spring</text:p></draw:text-box></draw:frame></draw:page>"
+    "</office:presentation></office:body></office:document>\n";
+
+// The compound-file signature of the binary office formats (.xls, .ppt).
+const char* const kCompoundFile = "\xD0\xCF\x11\xE0";
+
+const OfficeCase kPrograms[] = {
+    kWriter,
+    {"calc", "", "excel", "/usr/bin/localc", "成绩.xls", 7, "成绩.csv", "Name,Score\nZhang,90\n",
+     {QStringLiteral("ctrl+End"), QStringLiteral("Down")}, {QStringLiteral("Return")}, kCompoundFile},
+    {"impress", "", "powerpoint", "/usr/bin/loimpress", "课件.ppt", 8, "课件.fodp", kPresentation,
+     {QStringLiteral("Tab"), QStringLiteral("F2"), QStringLiteral("ctrl+End"), QStringLiteral("Return")},
+     {QStringLiteral("Escape"), QStringLiteral("Escape")}, kCompoundFile},
+};
+
 class OfficeExercise : public E2eTest {
 protected:
-    explicit OfficeExercise(const OfficeCase& c = kWriter) : E2eTest(QString::fromLatin1(c.sample)), m_case(c) { }
+    explicit OfficeExercise(const OfficeCase& c = kWriter)
+        : E2eTest(QStringLiteral("word")), m_case(c),
+          m_sample(*c.sample ? QString::fromLatin1(c.sample) : QString::fromLatin1(c.name))
+    {
+    }
 
     void SetUp() override
     {
@@ -161,7 +238,67 @@ protected:
                    "xmlns:oor=\"http://openoffice.org/2001/registry\">\n</oor:items>\n");
         mine.close();
         userBefore = treeOf(home);
-        startSite();
+        if (*m_case.sample) {
+            startSite();
+        } else {
+            const QString questions = makeQuestion();
+            ASSERT_FALSE(questions.isEmpty());
+            startSite(questions);
+        }
+    }
+
+    // A question of the case's type: the word sample with the type, the scored file step
+    // naming the document, and the document made by the office suite from the source.
+    QString makeQuestion()
+    {
+        const QString questions = dir + QStringLiteral("/questions");
+        const QString q = questions + QLatin1Char('/') + m_sample;
+        const QString word = questionsDir() + QStringLiteral("/word/");
+        QDir().mkpath(q);
+        for (const QString& f : QDir(word).entryList(QDir::Files)) {
+            if (f != QStringLiteral("material.zip")) {
+                EXPECT_TRUE(QFile::copy(word + f, q + QLatin1Char('/') + f)) << f.toStdString();
+            }
+        }
+        const QByteArray type = QByteArray::number(m_case.type);
+        QByteArray paper = ReadBytes(q + QStringLiteral("/Paper.xml"));
+        paper.replace("<operationtype>6</operationtype>", "<operationtype>" + type + "</operationtype>");
+        QByteArray steps = ReadBytes(q + QStringLiteral("/Step.xml"));
+        const QByteArray name = QByteArray(m_case.document);
+        // The file name, Base64 of its GBK bytes: in para1 for Word and Excel, in para2
+        // for PowerPoint.
+        const QByteArray encoded = win::toAnsi(QString::fromUtf8(name)).toBase64();
+        const QByteArray para = m_case.type == 8 ? "<para1></para1><para2>" + encoded + "</para2>"
+                                                 : "<para1>" + encoded + "</para1><para2></para2>";
+        steps.replace("<knowledge>6002</knowledge><para1>tLrM7C5kb2M=</para1><para2></para2>",
+                      "<knowledge>" + type + "002</knowledge>" + para);
+        writeFile(q + QStringLiteral("/Paper.xml"), paper);
+        writeFile(q + QStringLiteral("/Step.xml"), steps);
+        const QString material = dir + QStringLiteral("/material");
+        QDir().mkpath(material);
+        const QString source = dir + QStringLiteral("/") + QString::fromUtf8(m_case.source);
+        writeFile(source, m_case.sourceText);
+        const QString ext = QFileInfo(QString::fromUtf8(m_case.document)).suffix();
+        QProcess convert;
+        convert.start(QStringLiteral("soffice"),
+                      {QStringLiteral("--headless"),
+                       QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/convert-profile"),
+                       QStringLiteral("--convert-to"), ext, QStringLiteral("--outdir"), material, source});
+        EXPECT_TRUE(convert.waitForFinished(120000));
+        EXPECT_TRUE(QFile::exists(material + QLatin1Char('/') + QString::fromUtf8(m_case.document)));
+        QProcess pack;
+        pack.start(TestEnv::buildBinDir() + QStringLiteral("/../tools/pack-material"),
+                   {material, q + QStringLiteral("/material.zip"), QStringLiteral("morvane")});
+        EXPECT_TRUE(pack.waitForFinished(30000));
+        EXPECT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
+        return ::testing::Test::HasFailure() ? QString() : questions;
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
     }
 
     void TearDown() override
@@ -200,11 +337,17 @@ protected:
         // The suite is ready for input a moment after its window appears.
         QThread::msleep(3000);
         x->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
-        x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), *window,
-                                           QStringLiteral("ctrl+End")});
+        auto keys = [&](const QStringList& list) {
+            for (const QString& k : list) {
+                x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), k});
+                QThread::msleep(300);
+            }
+        };
+        keys(m_case.keysBeforeTyping);
         x->run(QStringLiteral("xdotool"),
                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), typed});
-        x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        keys(m_case.keysAfterTyping);
+        keys({QStringLiteral("ctrl+s")});
         const QString question = win::toHost(QStringLiteral("D:\\StuExamData"));
         (void)QTest::qWaitFor(
             [&] {
@@ -215,7 +358,9 @@ protected:
                 if (doc.isEmpty() || !f.open(QIODevice::ReadOnly))
                     return false;
                 const QByteArray bytes = f.readAll();
-                if (!bytes.contains(typed.toLatin1()))
+                // Stored in 8-bit or in UTF-16 characters, as the format has it.
+                const QByteArray wide(reinterpret_cast<const char*>(typed.utf16()), typed.size() * 2);
+                if (!bytes.contains(typed.toLatin1()) && !bytes.contains(wide))
                     return false;
                 *saved = bytes;
                 return true;
@@ -232,28 +377,33 @@ protected:
         QFile::remove(flag);
         stop = false;
         std::thread s([&] { student(flag, typed, saved, window); });
-        ClientRun r = runChild(QStringLiteral("exercise"), 180000, launch(QString::fromLatin1(m_case.sample)),
-                               clientEnv(action, flag));
+        ClientRun r = runChild(QStringLiteral("exercise"), 180000, launch(m_sample), clientEnv(action, flag));
         stop = true;
         s.join();
         return r;
     }
 
     const OfficeCase m_case;
+    const QString m_sample;
     std::unique_ptr<XServer> x;
     QString home, userProfile;
     QMap<QString, QByteArray> userBefore;
     std::atomic<bool> stop{false};
 };
 
-TEST_F(OfficeExercise, WriterDocumentIsWorkedSavedSubmittedAndTheProgramEndsWithTheExercise)
+class OfficeProgram : public OfficeExercise, public ::testing::WithParamInterface<OfficeCase> {
+protected:
+    OfficeProgram() : OfficeExercise(GetParam()) { }
+};
+
+TEST_P(OfficeProgram, DocumentIsWorkedSavedSubmittedAndTheProgramEndsWithTheExercise)
 {
     QByteArray saved;
     QString window;
     const QString typed = QStringLiteral("Pravik typed this line");
     const ClientRun r = runWithStudent(QStringLiteral("submit"), typed, &saved, &window);
     ASSERT_FALSE(window.isEmpty()) << "no window named " << m_case.document << "; " << r.describe().toStdString();
-    EXPECT_TRUE(saved.startsWith("{\\rtf")) << "saved in the document's own format: " << saved.left(40).toStdString();
+    EXPECT_TRUE(saved.startsWith(m_case.savedStart)) << "saved in the document's own format";
     ASSERT_FALSE(r.running.isEmpty()) << r.describe().toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.describe().toStdString();
     EXPECT_EQ(uploadsReceived().size(), 1) << r.describe().toStdString();
@@ -264,6 +414,9 @@ TEST_F(OfficeExercise, WriterDocumentIsWorkedSavedSubmittedAndTheProgramEndsWith
     EXPECT_TRUE(QDir(TestEnv::prefixDir() + QStringLiteral("/instances")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
         << "the exercise's private profile is removed";
 }
+
+INSTANTIATE_TEST_SUITE_P(LibreOffice, OfficeProgram, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A client killed while Writer shows the document: the next start ends the killed run's
 // Writer, and the document the student saved is found where its prompt says.
@@ -278,8 +431,8 @@ TEST_F(OfficeExercise, AKilledRunsWriterEndsAtTheNextStartAndItsSavedDocumentIsK
     const QList<qint64> leftover = processesMentioning(TestEnv::prefixDir());
     ASSERT_FALSE(leftover.isEmpty()) << "Writer ended with the client by itself";
 
-    const ClientRun next = runChild(QStringLiteral("exercise"), 180000, launch(QString::fromLatin1(m_case.sample)),
-                                    clientEnv(QStringLiteral("exit"), QString()));
+    const ClientRun next =
+        runChild(QStringLiteral("exercise"), 180000, launch(m_sample), clientEnv(QStringLiteral("exit"), QString()));
     ASSERT_FALSE(next.running.isEmpty()) << next.describe().toStdString();
     for (const qint64 pid : leftover)
         EXPECT_FALSE(ProcessAlive(pid)) << "a process of the killed run's Writer still runs: " << pid;
@@ -304,5 +457,48 @@ TEST_F(OfficeExercise, AKilledRunsWriterEndsAtTheNextStartAndItsSavedDocumentIsK
     EXPECT_EQ(f.readAll(), saved);
     EXPECT_EQ(treeOf(home), userBefore) << "the user's own office profile was touched";
 }
+
+// The toolbar stays above the office program's window under a window manager, which
+// keeps a top-most window above the windows that appear later.
+class ToolbarOverOffice : public OfficeExercise, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
+{
+    const bool withWindowManager = GetParam();
+    if (withWindowManager && !x->startWindowManager())
+        GTEST_SKIP() << "openbox is needed (package openbox)";
+    const QString flag = dir + QStringLiteral("/looked.flag");
+    int toolbar = -1, writer = -1;
+    QString stacking;
+    QString shot = dir + QStringLiteral("/toolbar-over-writer.png");
+    std::thread s([&] {
+        QStringList wins;
+        (void)QTest::qWaitFor([&] { return !(wins = x->windowsNamed(QString::fromUtf8(m_case.document))).isEmpty(); }, 120000);
+        wins = x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString::fromUtf8(m_case.document)}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Writer has come up above everything; the toolbar has a second to get back on top.
+        QThread::msleep(2500);
+        const QStringList tools = x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pravik$")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!wins.isEmpty() && !tools.isEmpty()) {
+            writer = x->stackingIndex(wins.first());
+            toolbar = x->stackingIndex(tools.first());
+        }
+        stacking = x->run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
+            + QStringLiteral("\ntoolbar ") + tools.join(QLatin1Char(' ')) + QStringLiteral(" writer ") + wins.join(QLatin1Char(' '));
+        x->run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        QFile f(flag);
+        (void)f.open(QIODevice::WriteOnly);
+    });
+    QMap<QString, QString> env = clientEnv(QStringLiteral("exit"), flag);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const ClientRun r = runChild(QStringLiteral("exercise"), 180000, launch(m_sample), env);
+    s.join();
+    ASSERT_GE(writer, 0) << r.describe().toStdString();
+    ASSERT_GE(toolbar, 0) << r.describe().toStdString();
+    EXPECT_GT(toolbar, writer) << "the toolbar is below the document window:\n" << stacking.toStdString();
+    EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ToolbarOverOffice, ::testing::Values(true),
+                         [](const auto& info) { return std::string(info.param ? "openbox" : "none"); });
 
 } // namespace

@@ -110,11 +110,18 @@ TEST_F(Journal, RecoveryUndoesDeadRunsNewestFirstAndKeepsWhatItCannotUndo)
     const TRecoveryReport report = RecoverStrandedChanges();
     EXPECT_EQ(report.undone, 2);
     EXPECT_EQ(report.kept, 1);
-    ASSERT_GE(report.lines.size(), 3);
+    ASSERT_GE(report.lines.size(), 4);
     EXPECT_TRUE(report.lines[0].startsWith(QStringLiteral("Recovery ERROR: could not restore a-kind-of")))
         << report.lines.join('\n').toStdString();
-    EXPECT_EQ(report.lines[1], QStringLiteral("Recovery: restored examinee-folder ") + examinee);
-    EXPECT_EQ(report.lines[2], QStringLiteral("Recovery: restored run-download-folder ") + download);
+    // The killed run's documents are set aside before its folder is emptied.
+    const QString keptAs = QStringLiteral("D:\\StuExamData\\恢复\\20261213000000\\");
+    EXPECT_EQ(report.lines[1],
+              QStringLiteral("Recovery: set aside examinee-folder ") + examinee + QStringLiteral(" as ") + keptAs);
+    EXPECT_EQ(report.lines[2], QStringLiteral("Recovery: restored examinee-folder ") + examinee);
+    EXPECT_EQ(report.lines[3], QStringLiteral("Recovery: restored run-download-folder ") + download);
+    EXPECT_TRUE(QFileInfo::exists(win::toHost(keptAs + QStringLiteral("20261213000000\\5001\\a.doc"))));
+    EXPECT_EQ(TakeSetAsideFolders(), QStringList{keptAs});
+    EXPECT_TRUE(TakeSetAsideFolders().isEmpty()) << "the student is told once";
 
     EXPECT_TRUE(QDir(win::toHost(examinee)).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(win::toHost(download)));

@@ -21,6 +21,12 @@ using pravik::test::TestEnv;
 
 namespace {
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class AdminSoftware : public LaunchTest {
 protected:
     void SetUp() override
@@ -116,4 +122,59 @@ TEST_F(AdminSoftware, EnvironmentCheckerSeesTheRegisteredVersions)
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(TIniFile(win::ProgramDir() + "checksoftresult.ini").ReadString("CheckResult", "12", ""),
               QString("0"));
+}
+
+// The office suite runs as the exercise's private instance: its profile is a copy of
+// a template that the first start makes (with the settings that keep first-start
+// dialogs, tips and the recovery away), and a program started without the client's
+// instance folder runs as it is.
+TEST_F(AdminSoftware, OfficeSuiteRunsWithAPrivateProfileCopiedFromATemplate)
+{
+    // The suite: "soffice" makes a profile where -env:UserInstallation points and
+    // counts how often; Writer records its arguments.
+    writeScript(pathDir + "/soffice",
+                "case \"$*\" in *--version*) echo 'LibreOffice 7.4.7.2 40(Build:2)'; exit 0;; esac\n"
+                "for a in \"$@\"; do case \"$a\" in -env:UserInstallation=file://*) p=\"${a#-env:UserInstallation=file://}\";; esac; done\n"
+                "echo made >> '" + dir + "/templates'\nmkdir -p \"$p/user\"\n"
+                "printf '<?xml version=\"1.0\"?>\\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\\n"
+                "</oor:items>\\n' > \"$p/user/registrymodifications.xcu\"\n");
+    const QString writer = pathDir + "/libreoffice/program/swriter";
+    writeScript(writer, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir + "/args.tmp'\nmv '" + dir
+                            + "/args.tmp' '" + dir + "/args'\n");
+    ASSERT_EQ(admin({"add", "word", writer}), 0);
+    const QString wrapper = machine + "/programs/WINWORD.EXE";
+    EXPECT_TRUE(ReadAll(wrapper).contains("exec --instance libreoffice"));
+
+    struct Case {
+        const char* name;
+        bool fromClient; // started with the client's instance folder
+    } cases[] = {{"first_start_makes_the_template", true}, {"second_start_copies_it", true}, {"started_by_hand", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir + "/args");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", pathDir + ":/usr/bin:/bin");
+        if (c.fromClient)
+            env.insert("PRAVIK_INSTANCE_DIR", dir + "/instance-" + c.name);
+        else
+            env.remove("PRAVIK_INSTANCE_DIR");
+        p.setProcessEnvironment(env);
+        p.start(wrapper, {"Y:\\4711\\a.doc"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QStringList args = waitForLines(dir + "/args");
+        const QString profile = dir + "/instance-" + c.name + "/libreoffice";
+        if (!c.fromClient) {
+            EXPECT_EQ(args.filter("-env:").size(), 0) << args.join(' ').toStdString();
+            continue;
+        }
+        EXPECT_EQ(args.value(0), "-env:UserInstallation=file://" + profile) << args.join(' ').toStdString();
+        const QByteArray settings = ReadAll(profile + "/user/registrymodifications.xcu");
+        for (const char* wanted : {"ooSetupLastVersion\" oor:op=\"fuse\"><value>7.4<",
+                                   "ShowTipOfTheDay\" oor:op=\"fuse\"><value>false<",
+                                   "FirstStartWizardCompleted\" oor:op=\"fuse\"><value>true<",
+                                   "/org.openoffice.Office.Recovery/RecoveryInfo\"><prop oor:name=\"Enabled\" oor:op=\"fuse\"><value>false<"})
+            EXPECT_TRUE(settings.contains(wanted)) << wanted;
+    }
+    EXPECT_EQ(ReadAll(dir + "/templates"), QByteArray("made\n")) << "the template is made once";
 }
