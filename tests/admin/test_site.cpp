@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -50,7 +51,7 @@ TEST(SiteAddress, OnlyAWebSiteIsAccepted)
 
 QJsonObject json(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 
-TEST(FirefoxPolicy, OurHandlerIsMergedAndTakenOutWithoutTouchingOthers)
+TEST(FirefoxPolicy, OurHandlerAndSiteAreMergedAndTakenOutWithoutTouchingOthers)
 {
     const struct {
         const char* name;
@@ -62,11 +63,23 @@ TEST(FirefoxPolicy, OurHandlerIsMergedAndTakenOutWithoutTouchingOthers)
                            R"("mimeTypes":{"application/pdf":{"action":"saveToDisk"}}}}})"},
         {"our_handler_already_there",
          R"({"policies":{"Handlers":{"schemes":{"keltamry-exercise":{"action":"alwaysAsk"}}}}})"},
+        {"other_auto_launch_and_our_old_site",
+         R"({"policies":{"AutoLaunchProtocolsFromOrigins":[{"protocol":"zoommtg","allowed_origins":["https://zoom.example"]},)"
+         R"({"protocol":"keltamry-exercise","allowed_origins":["https://old.example"]}]}})"},
     };
     for (const auto& c : cases) {
         QString error;
-        const QByteArray merged = MergeFirefoxPolicy(c.existing, "/usr/lib/pravik/prjPractice", &error);
+        const QByteArray merged =
+            MergeFirefoxPolicy(c.existing, "https://school.example", "/usr/lib/pravik/prjPractice", &error);
         ASSERT_TRUE(error.isEmpty()) << c.name;
+        // Without the site's permission Firefox asks before it starts the handler.
+        int oursAllowed = 0;
+        for (const QJsonValue& rule : json(merged)[u"policies"][u"AutoLaunchProtocolsFromOrigins"].toArray())
+            if (rule[u"protocol"].toString() == "keltamry-exercise") {
+                ++oursAllowed;
+                EXPECT_EQ(rule[u"allowed_origins"].toArray(), QJsonArray{"https://school.example"}) << c.name;
+            }
+        EXPECT_EQ(oursAllowed, 1) << c.name;
         const QJsonObject ours = json(merged)[u"policies"][u"Handlers"][u"schemes"][u"keltamry-exercise"].toObject();
         EXPECT_EQ(ours[u"action"].toString(), "useHelperApp") << c.name;
         EXPECT_EQ(ours[u"ask"].toBool(true), false) << c.name;
@@ -82,12 +95,17 @@ TEST(FirefoxPolicy, OurHandlerIsMergedAndTakenOutWithoutTouchingOthers)
         s.remove("keltamry-exercise");
         s.isEmpty() ? h.remove("schemes") : void(h[u"schemes"] = s);
         h.isEmpty() ? p.remove("Handlers") : void(p[u"Handlers"] = h);
+        QJsonArray rules;
+        for (const QJsonValue& rule : p[u"AutoLaunchProtocolsFromOrigins"].toArray())
+            if (rule[u"protocol"].toString() != "keltamry-exercise")
+                rules.append(rule);
+        rules.isEmpty() ? p.remove("AutoLaunchProtocolsFromOrigins") : void(p[u"AutoLaunchProtocolsFromOrigins"] = rules);
         p.isEmpty() ? before.remove("policies") : void(before[u"policies"] = p);
         EXPECT_EQ(json(back), before) << c.name;
         EXPECT_EQ(back.isEmpty(), before.isEmpty()) << c.name << ": a file of ours only is deleted";
     }
     QString error;
-    EXPECT_TRUE(MergeFirefoxPolicy("{ not json", "/x", &error).isEmpty());
+    EXPECT_TRUE(MergeFirefoxPolicy("{ not json", "https://school.example", "/x", &error).isEmpty());
     EXPECT_FALSE(error.isEmpty()) << "a damaged file is refused, not replaced";
     error.clear();
     EXPECT_EQ(RemoveFirefoxPolicy("[1]", &error), QByteArray("[1]"));
@@ -133,7 +151,7 @@ protected:
 TEST_F(SiteCommand, SetShowAndClear)
 {
     const QByteArray otherAdmin = R"({"policies":{"DisableTelemetry":true}})";
-    WriteHostFile(file("/etc/firefox-esr/policies/policies.json"), otherAdmin);
+    WriteHostFile(file("/etc/firefox/policies/policies.json"), otherAdmin);
 
     Result r = admin({"site"});
     EXPECT_EQ(r.code, 1);
@@ -153,11 +171,13 @@ TEST_F(SiteCommand, SetShowAndClear)
     EXPECT_EQ(chromium[u"AutoLaunchProtocolsFromOrigins"][0][u"allowed_origins"][0].toString(),
               "https://school.example:8443");
     EXPECT_FALSE(QFileInfo::exists(file("/etc/opt/chrome"))) << "Google Chrome is not installed";
-    const QJsonObject firefox = json(ReadHostFile(file("/etc/firefox-esr/policies/policies.json")));
+    const QJsonObject firefox = json(ReadHostFile(file("/etc/firefox/policies/policies.json")));
     EXPECT_TRUE(firefox[u"policies"][u"DisableTelemetry"].toBool());
     EXPECT_TRUE(firefox[u"policies"][u"Handlers"][u"schemes"][u"keltamry-exercise"][u"handlers"][0][u"path"]
                     .toString()
                     .endsWith("/prjPractice"));
+    EXPECT_EQ(firefox[u"policies"][u"AutoLaunchProtocolsFromOrigins"][0][u"allowed_origins"][0].toString(),
+              "https://school.example:8443");
     EXPECT_EQ(QFileInfo(file("/etc/pravik/site.ini")).permissions() & QFile::ReadOther, QFile::ReadOther)
         << "every user's client reads it";
 
@@ -181,16 +201,16 @@ TEST_F(SiteCommand, SetShowAndClear)
     EXPECT_FALSE(QFileInfo::exists(file("/etc/pravik")));
     EXPECT_FALSE(QFileInfo::exists(file("/etc/chromium/policies")));
     EXPECT_TRUE(QFileInfo(file("/etc/chromium")).isDir()) << "the browser's own folder stays";
-    EXPECT_EQ(json(ReadHostFile(file("/etc/firefox-esr/policies/policies.json"))), json(otherAdmin));
+    EXPECT_EQ(json(ReadHostFile(file("/etc/firefox/policies/policies.json"))), json(otherAdmin));
     EXPECT_TRUE(win::ReadSiteSettings().isEmpty());
 }
 
 TEST_F(SiteCommand, FirefoxPolicyOfOursOnlyGoesWithTheClear)
 {
     ASSERT_EQ(admin({"site", "http://127.0.0.1:8716"}).code, 0);
-    ASSERT_TRUE(QFileInfo::exists(file("/etc/firefox-esr/policies/policies.json")));
+    ASSERT_TRUE(QFileInfo::exists(file("/etc/firefox/policies/policies.json")));
     ASSERT_EQ(admin({"site", "--clear"}).code, 0);
-    EXPECT_FALSE(QFileInfo::exists(file("/etc/firefox-esr/policies")));
+    EXPECT_FALSE(QFileInfo::exists(file("/etc/firefox")));
     EXPECT_TRUE(QDir(root + "/etc").entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                     == QStringList({"chromium", "firefox-esr", "opt"}))
         << "nothing of ours is left under /etc";
@@ -198,11 +218,11 @@ TEST_F(SiteCommand, FirefoxPolicyOfOursOnlyGoesWithTheClear)
 
 TEST_F(SiteCommand, ADamagedFirefoxPolicyIsLeftAndReported)
 {
-    WriteHostFile(file("/etc/firefox-esr/policies/policies.json"), "{ damaged");
+    WriteHostFile(file("/etc/firefox/policies/policies.json"), "{ damaged");
     const Result r = admin({"site", "https://school.example"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("policies.json")) << r.err.toStdString();
-    EXPECT_EQ(ReadHostFile(file("/etc/firefox-esr/policies/policies.json")), "{ damaged");
+    EXPECT_EQ(ReadHostFile(file("/etc/firefox/policies/policies.json")), "{ damaged");
     EXPECT_TRUE(QFileInfo::exists(file("/etc/chromium/policies/managed/pravik.json")))
         << "the other browsers get theirs";
 }

@@ -33,7 +33,9 @@ const QList<TBrowserPolicy>& browserPolicies()
          "/etc/chromium", PolicyKind::ChromiumFamily},
         {"google-chrome", {"/opt/google/chrome"}, "/etc/opt/chrome/policies/managed/pravik.json", "/etc/opt",
          PolicyKind::ChromiumFamily},
-        {"firefox-esr", {"/usr/lib/firefox-esr"}, "/etc/firefox-esr/policies/policies.json", "/etc/firefox-esr",
+        // Firefox reads the machine's policies from /etc/firefox, the ESR of Debian too
+        // (not from /etc/firefox-esr); the folder is not the browser's own.
+        {"firefox-esr", {"/usr/lib/firefox-esr"}, "/etc/firefox/policies/policies.json", "/etc",
          PolicyKind::Firefox},
     };
     return table;
@@ -111,7 +113,7 @@ TSiteReport writePolicies(const QString& site, const QString& handlerPath)
             continue;
         }
         QString error;
-        const QByteArray merged = MergeFirefoxPolicy(readFile(file), handlerPath, &error);
+        const QByteArray merged = MergeFirefoxPolicy(readFile(file), origin, handlerPath, &error);
         if (!error.isEmpty())
             r.errors << file + QStringLiteral(": ") + error;
         else
@@ -125,6 +127,26 @@ void removeEmptyFolders(QString dir, const QString& stop)
 {
     while (dir.startsWith(stop + '/') && QDir(dir).isEmpty() && QDir().rmdir(dir))
         dir = QFileInfo(dir).absolutePath();
+}
+
+// The policy that lets a site open the client's links without the browser's question
+// (Chromium's and Firefox's name and form are the same), and our rule in it.
+constexpr const char* kAutoLaunch = "AutoLaunchProtocolsFromOrigins";
+
+QJsonObject autoLaunchRule(const QString& origin)
+{
+    return {{QStringLiteral("protocol"), QLatin1String(kLinkScheme)},
+            {QStringLiteral("allowed_origins"), QJsonArray{origin}}};
+}
+
+// The rules of a policies object without ours.
+QJsonArray otherAutoLaunchRules(const QJsonObject& policies)
+{
+    QJsonArray rules;
+    for (const QJsonValue& rule : policies.value(QLatin1String(kAutoLaunch)).toArray())
+        if (rule.toObject().value(QStringLiteral("protocol")).toString() != QLatin1String(kLinkScheme))
+            rules.append(rule);
+    return rules;
 }
 
 } // namespace
@@ -162,13 +184,12 @@ QString CurrentSite() { return win::ReadSiteSettings().value(QStringLiteral("Web
 
 QByteArray ChromiumPolicy(const QString& origin)
 {
-    const QJsonObject rule{{QStringLiteral("protocol"), QLatin1String(kLinkScheme)},
-                           {QStringLiteral("allowed_origins"), QJsonArray{origin}}};
-    const QJsonObject policy{{QStringLiteral("AutoLaunchProtocolsFromOrigins"), QJsonArray{rule}}};
+    const QJsonObject policy{{QLatin1String(kAutoLaunch), QJsonArray{autoLaunchRule(origin)}}};
     return QJsonDocument(policy).toJson(QJsonDocument::Indented);
 }
 
-QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& handlerPath, QString* error)
+QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& origin, const QString& handlerPath,
+                              QString* error)
 {
     QJsonObject root;
     if (!parseObject(existing, &root, error))
@@ -183,6 +204,10 @@ QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& handler
                                                             {QStringLiteral("handlers"), QJsonArray{app}}});
     handlers.insert(QStringLiteral("schemes"), schemes);
     policies.insert(QStringLiteral("Handlers"), handlers);
+    // The handler alone still has Firefox ask whether the site may open the link.
+    QJsonArray rules = otherAutoLaunchRules(policies);
+    rules.append(autoLaunchRule(origin));
+    policies.insert(QLatin1String(kAutoLaunch), rules);
     root.insert(QStringLiteral("policies"), policies);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -205,6 +230,11 @@ QByteArray RemoveFirefoxPolicy(const QByteArray& existing, QString* error)
         policies.remove(QStringLiteral("Handlers"));
     else
         policies.insert(QStringLiteral("Handlers"), handlers);
+    const QJsonArray rules = otherAutoLaunchRules(policies);
+    if (rules.isEmpty())
+        policies.remove(QLatin1String(kAutoLaunch));
+    else
+        policies.insert(QLatin1String(kAutoLaunch), rules);
     if (policies.isEmpty())
         root.remove(QStringLiteral("policies"));
     else

@@ -42,8 +42,10 @@ TSiteReport ClearSite(bool keepSiteFile);
 QStringList DescribeSitePolicies();
 
 // The policy texts (for the tests): the Chromium-family file, and an existing
-// Firefox policies.json with our handler merged in or taken out ("" = file to delete;
-// a text that is no JSON object is refused with an error).
+// Firefox policies.json with our handler and the origin's permission to open the links
+// merged in or taken out ("" = file to delete; a text that is no JSON object is refused
+// with an error).
 QByteArray ChromiumPolicy(const QString& origin);
-QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& handlerPath, QString* error);
+QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& origin, const QString& handlerPath,
+                              QString* error);
 QByteArray RemoveFirefoxPolicy(const QByteArray& existing, QString* error);
