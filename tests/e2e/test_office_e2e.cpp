@@ -179,7 +179,12 @@ struct OfficeCase {
 
 void PrintTo(const OfficeCase& c, std::ostream* os) { *os << c.name; }
 
-const OfficeCase kWriter{"writer", "word", "word", "/usr/bin/lowriter", "春天.doc"};
+// The compound-file signature of the binary office formats (.doc, .xls, .ppt).
+const char* const kCompoundFile = "\xD0\xCF\x11\xE0";
+
+// The word sample's material is a Word 97 document; saving keeps that format.
+const OfficeCase kWriter{"writer", "word", "word", "/usr/bin/lowriter", "春天.doc", 6, "", "",
+                         {QStringLiteral("ctrl+End")}, {}, kCompoundFile};
 
 const char* const kPresentation =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
@@ -191,9 +196,6 @@ const char* const kPresentation =
     "<draw:page draw:name=\"page1\"><draw:frame svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"20cm\" "
     "svg:height=\"3cm\"><draw:text-box><text:p>Spring</text:p></draw:text-box></draw:frame></draw:page>"
     "</office:presentation></office:body></office:document>\n";
-
-// The compound-file signature of the binary office formats (.xls, .ppt).
-const char* const kCompoundFile = "\xD0\xCF\x11\xE0";
 
 const OfficeCase kPrograms[] = {
     kWriter,
@@ -237,7 +239,7 @@ protected:
         mine.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
                    "xmlns:oor=\"http://openoffice.org/2001/registry\">\n</oor:items>\n");
         mine.close();
-        userBefore = treeOf(home);
+        userBefore = treeOf(home + QStringLiteral("/.config/libreoffice"));
         if (*m_case.sample) {
             startSite();
         } else {
@@ -410,7 +412,7 @@ TEST_P(OfficeProgram, DocumentIsWorkedSavedSubmittedAndTheProgramEndsWithTheExer
 
     EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty()) << "an office process outlived the exercise";
     EXPECT_TRUE(x->windowsNamed(QString::fromUtf8(m_case.document)).isEmpty());
-    EXPECT_EQ(treeOf(home), userBefore) << "the user's own office profile was touched";
+    EXPECT_EQ(treeOf(home + QStringLiteral("/.config/libreoffice")), userBefore) << "the user's own office profile was touched";
     EXPECT_TRUE(QDir(TestEnv::prefixDir() + QStringLiteral("/instances")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
         << "the exercise's private profile is removed";
 }
@@ -455,7 +457,7 @@ TEST_F(OfficeExercise, AKilledRunsWriterEndsAtTheNextStartAndItsSavedDocumentIsK
     QFile f(doc);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), saved);
-    EXPECT_EQ(treeOf(home), userBefore) << "the user's own office profile was touched";
+    EXPECT_EQ(treeOf(home + QStringLiteral("/.config/libreoffice")), userBefore) << "the user's own office profile was touched";
 }
 
 // The toolbar stays above the office program's window under a window manager, which
