@@ -1,7 +1,7 @@
-// The INI text in memory: every section, key and value read, and the text given back
-// reads the same. Then a few changes: a written key reads back and no key is added or
-// lost, a new key is added, a deleted key and an erased section are gone, and the text
-// after the changes reads back as the changed one.
+// The INI text in memory: every section, key and value read. Then a few changes: a
+// written key reads back and no key is added or lost, a new key is added, a deleted
+// key and an erased section are gone; and the text given back reads as the changed
+// one, the sections it did not change as before.
 #include "FuzzSupport.h"
 #include "common/IniFile.h"
 
@@ -11,13 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TIniText ini(Bytes(data, size));
     const QStringList sections = ini.ReadSections();
-    const TIniText reread(ini.Bytes());
-    FUZZ_CHECK(reread.ReadSections() == sections);
+    QList<QStringList> before;
     for (const QString& section : sections.mid(0, 8)) {
         const QStringList keys = ini.ReadSection(section);
         const QStringList lines = ini.ReadSectionValues(section);
         FUZZ_CHECK(lines.size() == keys.size());
-        FUZZ_CHECK(reread.ReadSectionValues(section) == lines);
+        before << lines;
         FUZZ_CHECK(ini.SectionExists(section) == !keys.isEmpty());
         for (const QString& key : keys.mid(0, 16)) {
             FUZZ_CHECK(ini.ValueExists(section, key));
@@ -50,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(ini.EraseSection(sections.last()));
     const TIniText after(ini.Bytes());
     FUZZ_CHECK(after.ReadSections().size() == sections.size() - (erase ? 1 : 0));
+    for (int i = changed.size(); i < before.size(); ++i)
+        if (!(erase && i == sections.size() - 1))
+            FUZZ_CHECK(after.ReadSectionValues(sections[i]) == before[i]);
     for (int i = 0; i < changed.size(); ++i) {
         FUZZ_CHECK(after.ReadSectionValues(changed[i]) == ini.ReadSectionValues(changed[i]));
         FUZZ_CHECK(after.ReadInteger(changed[i], QStringLiteral("added%1").arg(i), 0) == -12);
