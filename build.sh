@@ -75,8 +75,8 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # student would), and a window manager to test the toolbar's stacking under.
 DESKTOP_PACKAGES=(chromium firefox-esr libreoffice-writer libreoffice-calc libreoffice-impress
                   python3-uno openbox)
-FUZZ_TARGETS=(fuzz_xml fuzz_rtzt fuzz_launch fuzz_ini fuzz_registry fuzz_archive fuzz_rtf
-              fuzz_delimited fuzz_base64_gbk)
+FUZZ_TARGETS=(fuzz_xml fuzz_rtzt fuzz_launch fuzz_ini fuzz_ini_bytes fuzz_registry fuzz_registry_bytes
+              fuzz_archive fuzz_archive_bytes fuzz_rtf fuzz_delimited fuzz_base64_gbk fuzz_office)
 
 # fuzz_run <seconds>: builds the fuzz targets, runs each on its regression inputs
 # (fuzz/repro/<target>) and then fuzzes it for the given time from its seeds

@@ -1,5 +1,6 @@
 // The material archive unpacked into a temporary folder: whatever the bytes, nothing
-// is written outside the target folder and no link is made.
+// is written outside the target folder and no link is made; an archive that the
+// reading in memory refuses is not unpacked either.
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -33,8 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Half of the inputs are tried with a password, so that encrypted entries are read.
     const QString password = size && (data[size - 1] & 1) ? QStringLiteral("pravik") : QString();
     QString error;
-    ExtractZipArchive(win::fromHost(base + QStringLiteral("/m.zip")), win::fromHost(target), password,
-                      &error);
+    const bool extracted = ExtractZipArchive(win::fromHost(base + QStringLiteral("/m.zip")),
+                                             win::fromHost(target), password, &error);
+    QString readError;
+    if (!ReadZipArchive(Bytes(data, size), password, {}, &readError))
+        FUZZ_CHECK(!extracted);
 
     FUZZ_CHECK(entriesOf(Root()) == rootEntries);
     for (const QString& e : entriesOf(base))

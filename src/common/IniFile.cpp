@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -14,25 +15,17 @@
 // (even bytes that are not valid GBK), so a write changes only the line it touches.
 namespace {
 
-struct Line {
-    enum Kind { Other, Section, Key } kind = Other;
-    QByteArray raw; // the bytes on disk, without the line end
-    QString name; // section name or key name (blanks and tabs trimmed)
-    QString value; // key value (blanks and tabs trimmed, surrounding quotes removed)
-};
+using Line = TIniText::Line;
+using Lines = std::vector<Line>;
 
-struct Doc {
-    std::vector<Line> lines;
-};
-
-bool equalNames(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool equalNames(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The one trimming rule of names and values, for reading, writing and look-up alike:
 // blanks and tabs only, so a name with other white space (vertical tab, form feed,
 // the ideographic space) is found under the name it is listed with.
 bool isIniBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
-QString trimBlanks(const QString& s)
+QStringView trimBlanks(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && isIniBlank(s.at(b)))
@@ -43,28 +36,74 @@ QString trimBlanks(const QString& s)
 }
 
 // A value in matching single or double quotes is read without them.
-QString unquote(const QString& v)
+QString unquote(QStringView v)
 {
     if (v.size() >= 2) {
         const QChar q = v.front();
         if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && v.back() == q)
-            return v.mid(1, v.size() - 2);
+            return v.mid(1, v.size() - 2).toString();
     }
-    return v;
+    return v.toString();
 }
 
-Line parseLine(const QByteArray& raw)
+// GBK keeps ASCII as it is: a line of ASCII bytes only (most lines of a file) needs no
+// converter, which would cost far more than the line.
+bool isAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Decodes the lines of one text: ASCII lines as they are, the others with one GBK
+// converter for the whole text; a line that is not valid GBK goes through the ANSI
+// rules of the platform layer, which say what such bytes read as.
+class LineDecoder {
+public:
+    QString operator()(const QByteArray& raw)
+    {
+        if (isAscii(raw))
+            return QString::fromLatin1(raw);
+        if (!m_gbk)
+            m_gbk.emplace("GBK", QStringConverter::Flag::Stateless);
+        if (m_gbk->isValid()) {
+            m_gbk->resetState();
+            QString text = m_gbk->decode(raw);
+            if (!m_gbk->hasError())
+                return text;
+            m_gbk.reset(); // its error state stays; the next line gets a fresh one
+        }
+        return win::fromAnsi(raw);
+    }
+
+private:
+    std::optional<QStringDecoder> m_gbk;
+};
+
+QByteArray encodeLine(const QString& text) { return isAscii(text) ? text.toLatin1() : win::toAnsi(text); }
+
+Line parseLine(const QByteArray& raw, LineDecoder& decode)
 {
     Line l;
     l.raw = raw;
-    const QString text = trimBlanks(win::fromAnsi(raw));
+    const QString decoded = decode(raw);
+    const QStringView text = trimBlanks(decoded);
     if (text.isEmpty() || text.startsWith(QLatin1Char(';')))
         return l;
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
         if (close > 0) {
             l.kind = Line::Section;
-            l.name = trimBlanks(text.mid(1, close - 1));
+            l.name = trimBlanks(text.mid(1, close - 1)).toString();
         }
         return l;
     }
@@ -72,44 +111,45 @@ Line parseLine(const QByteArray& raw)
     if (eq < 0)
         return l;
     l.kind = Line::Key;
-    l.name = trimBlanks(text.left(eq));
+    l.name = trimBlanks(text.left(eq)).toString();
     l.value = unquote(trimBlanks(text.mid(eq + 1)));
     return l;
 }
 
-Doc load(const QString& winPath)
+Line parseLine(const QByteArray& raw)
 {
-    Doc d;
-    const QString host = win::toHost(winPath);
-    if (host.isEmpty())
-        return d;
-    QFile f(host);
-    if (!f.open(QIODevice::ReadOnly))
-        return d;
-    const QByteArray all = f.readAll();
+    LineDecoder decode;
+    return parseLine(raw, decode);
+}
+
+Lines parseLines(const QByteArray& all)
+{
+    LineDecoder decode;
+    Lines lines;
+    lines.reserve(size_t(all.count('\n')) + 1);
     qsizetype start = 0;
     while (start < all.size()) {
         qsizetype end = start;
         while (end < all.size() && all.at(end) != '\n' && all.at(end) != '\r')
             ++end;
-        d.lines.push_back(parseLine(all.mid(start, end - start)));
+        lines.push_back(parseLine(all.mid(start, end - start), decode));
         if (end < all.size() && all.at(end) == '\r')
             ++end;
         if (end < all.size() && all.at(end) == '\n')
             ++end;
         start = end;
     }
-    return d;
+    return lines;
 }
 
 // Range [begin, end) of the first section of that name: begin is the header's index.
-std::optional<std::pair<size_t, size_t>> findSection(const Doc& d, const QString& section)
+std::optional<std::pair<size_t, size_t>> findSection(const Lines& lines, const QString& section)
 {
-    const QString want = trimBlanks(section);
-    for (size_t i = 0; i < d.lines.size(); ++i) {
-        if (d.lines[i].kind == Line::Section && equalNames(d.lines[i].name, want)) {
+    const QStringView want = trimBlanks(section);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == Line::Section && equalNames(lines[i].name, want)) {
             size_t e = i + 1;
-            while (e < d.lines.size() && d.lines[e].kind != Line::Section)
+            while (e < lines.size() && lines[e].kind != Line::Section)
                 ++e;
             return std::make_pair(i, e);
         }
@@ -117,36 +157,16 @@ std::optional<std::pair<size_t, size_t>> findSection(const Doc& d, const QString
     return std::nullopt;
 }
 
-const Line* findKey(const Doc& d, const QString& section, const QString& key)
+const Line* findKey(const Lines& lines, const QString& section, const QString& key)
 {
-    const auto range = findSection(d, section);
+    const auto range = findSection(lines, section);
     if (!range)
         return nullptr;
-    const QString want = trimBlanks(key);
+    const QStringView want = trimBlanks(key);
     for (size_t i = range->first + 1; i < range->second; ++i)
-        if (d.lines[i].kind == Line::Key && equalNames(d.lines[i].name, want))
-            return &d.lines[i];
+        if (lines[i].kind == Line::Key && equalNames(lines[i].name, want))
+            return &lines[i];
     return nullptr;
-}
-
-// Writes the whole file through a temporary file and a rename: a crash leaves either
-// the old or the new file, never half of one. A read-only file is not written.
-bool save(const QString& winPath, const Doc& d)
-{
-    const QString host = win::toHost(winPath);
-    if (host.isEmpty())
-        return false;
-    QFileInfo fi(host);
-    if (fi.isDir())
-        return false;
-    if (fi.exists() && !(QFile::permissions(host) & QFileDevice::WriteOwner))
-        return false;
-    QByteArray out;
-    for (const Line& l : d.lines) {
-        out += l.raw;
-        out += "\r\n";
-    }
-    return win::WriteFileAtomic(winPath, out);
 }
 
 // A key or value never spans lines: the text from the first line break on would turn
@@ -165,7 +185,7 @@ QString singleLine(const QString& s)
 
 Line makeKeyLine(const QString& key, const QString& value)
 {
-    return parseLine(win::toAnsi(key + QLatin1Char('=') + value));
+    return parseLine(encodeLine(key + QLatin1Char('=') + value));
 }
 
 // Parses an integer as Delphi's StrToInt does: optional sign and decimal digits, or
@@ -210,41 +230,48 @@ std::optional<int> parseInteger(const QString& s)
 
 } // namespace
 
-TIniFile::TIniFile(const QString& winPath) : m_path(winPath) { }
+TIniText::TIniText(const QByteArray& bytes) : m_lines(parseLines(bytes)) { }
 
-QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
+QByteArray TIniText::Bytes() const
 {
-    const Doc d = load(m_path);
-    const Line* l = findKey(d, section, key);
+    QByteArray out;
+    for (const Line& l : m_lines) {
+        out += l.raw;
+        out += "\r\n";
+    }
+    return out;
+}
+
+QString TIniText::ReadString(const QString& section, const QString& key, const QString& def) const
+{
+    const Line* l = findKey(m_lines, section, key);
     return l ? l->value : def;
 }
 
-int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
+int TIniText::ReadInteger(const QString& section, const QString& key, int def) const
 {
-    const QString s = ReadString(section, key, QString());
-    return parseInteger(s).value_or(def);
+    return parseInteger(ReadString(section, key, QString())).value_or(def);
 }
 
-bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const
+bool TIniText::ReadBool(const QString& section, const QString& key, bool def) const
 {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+void TIniText::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QString sec = trimBlanks(singleLine(section));
-    const QString k = trimBlanks(singleLine(key));
+    const QString sec = trimBlanks(singleLine(section)).toString();
+    const QString k = trimBlanks(singleLine(key)).toString();
     const QString v = singleLine(value);
-    Doc d = load(m_path);
-    const auto range = findSection(d, sec);
+    const auto range = findSection(m_lines, sec);
     if (!range) {
-        d.lines.push_back(parseLine(win::toAnsi(QLatin1Char('[') + sec + QLatin1Char(']'))));
-        d.lines.push_back(makeKeyLine(k, v));
-        return save(m_path, d);
+        m_lines.push_back(parseLine(encodeLine(QLatin1Char('[') + sec + QLatin1Char(']'))));
+        m_lines.push_back(makeKeyLine(k, v));
+        return;
     }
     size_t lastKey = range->first;
     for (size_t i = range->first + 1; i < range->second; ++i) {
-        Line& l = d.lines[i];
+        Line& l = m_lines[i];
         if (l.kind != Line::Key)
             continue;
         if (equalNames(l.name, k)) {
@@ -256,14 +283,144 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
                 name.remove(0, 1);
             while (!name.isEmpty() && (name.back() == ' ' || name.back() == '\t'))
                 name.chop(1);
-            Line kept = eq >= 0 ? parseLine(name + '=' + win::toAnsi(v)) : Line();
+            Line kept = eq >= 0 ? parseLine(name + '=' + encodeLine(v)) : Line();
             l = kept.kind == Line::Key && kept.name == l.name ? kept : makeKeyLine(l.name, v);
-            return save(m_path, d);
+            return;
         }
         lastKey = i;
     }
-    d.lines.insert(d.lines.begin() + std::ptrdiff_t(lastKey + 1), makeKeyLine(k, v));
-    return save(m_path, d);
+    m_lines.insert(m_lines.begin() + std::ptrdiff_t(lastKey + 1), makeKeyLine(k, v));
+}
+
+// A section counts as existing when it holds at least one key, as in the VCL.
+bool TIniText::SectionExists(const QString& section) const { return !ReadSection(section).isEmpty(); }
+
+bool TIniText::ValueExists(const QString& section, const QString& key) const
+{
+    return findKey(m_lines, section, key) != nullptr;
+}
+
+QStringList TIniText::ReadSections() const
+{
+    QStringList out;
+    for (const Line& l : m_lines) {
+        if (l.kind != Line::Section)
+            continue;
+        bool seen = false;
+        for (const QString& s : out)
+            seen = seen || equalNames(s, l.name);
+        if (!seen)
+            out.append(l.name);
+    }
+    return out;
+}
+
+QStringList TIniText::ReadSection(const QString& section) const
+{
+    QStringList out;
+    const auto range = findSection(m_lines, section);
+    if (!range)
+        return out;
+    for (size_t i = range->first + 1; i < range->second; ++i)
+        if (m_lines[i].kind == Line::Key)
+            out.append(m_lines[i].name);
+    return out;
+}
+
+QStringList TIniText::ReadSectionValues(const QString& section) const
+{
+    QStringList out;
+    const auto range = findSection(m_lines, section);
+    if (!range)
+        return out;
+    for (size_t i = range->first + 1; i < range->second; ++i) {
+        const Line& l = m_lines[i];
+        if (l.kind != Line::Key)
+            continue;
+        // The value of a repeated key is that of its first line, as a lookup gives it.
+        size_t first = range->first + 1;
+        while (first < i && !(m_lines[first].kind == Line::Key && equalNames(m_lines[first].name, l.name)))
+            ++first;
+        out.append(l.name + QLatin1Char('=') + m_lines[first].value);
+    }
+    return out;
+}
+
+bool TIniText::EraseSection(const QString& section)
+{
+    bool changed = false;
+    while (const auto range = findSection(m_lines, section)) {
+        m_lines.erase(m_lines.begin() + std::ptrdiff_t(range->first),
+                      m_lines.begin() + std::ptrdiff_t(range->second));
+        changed = true;
+    }
+    return changed;
+}
+
+bool TIniText::DeleteKey(const QString& section, const QString& key)
+{
+    const auto range = findSection(m_lines, section);
+    if (!range)
+        return false;
+    const QStringView want = trimBlanks(key);
+    bool changed = false;
+    for (size_t i = range->second; i-- > range->first + 1;) {
+        if (m_lines[i].kind == Line::Key && equalNames(m_lines[i].name, want)) {
+            m_lines.erase(m_lines.begin() + std::ptrdiff_t(i));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+TIniFile::TIniFile(const QString& winPath) : m_path(winPath) { }
+
+TIniText TIniFile::load() const
+{
+    const QString host = win::toHost(m_path);
+    if (host.isEmpty())
+        return TIniText();
+    QFile f(host);
+    if (!f.open(QIODevice::ReadOnly))
+        return TIniText();
+    return TIniText(f.readAll());
+}
+
+// Writes the whole file through a temporary file and a rename: a crash leaves either
+// the old or the new file, never half of one. A read-only file is not written.
+bool TIniFile::save(const TIniText& text) const
+{
+    const QString host = win::toHost(m_path);
+    if (host.isEmpty())
+        return false;
+    QFileInfo fi(host);
+    if (fi.isDir())
+        return false;
+    if (fi.exists() && !(QFile::permissions(host) & QFileDevice::WriteOwner))
+        return false;
+    return win::WriteFileAtomic(m_path, text.Bytes());
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
+{
+    return load().ReadString(section, key, def);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
+{
+    return load().ReadInteger(section, key, def);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const
+{
+    return load().ReadBool(section, key, def);
+}
+
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    TIniText text = load();
+    text.WriteString(section, key, value);
+    return save(text);
 }
 
 bool TIniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -276,87 +433,31 @@ bool TIniFile::WriteBool(const QString& section, const QString& key, bool value)
     return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-// A section counts as existing when it holds at least one key, as in the VCL.
-bool TIniFile::SectionExists(const QString& section) const { return !ReadSection(section).isEmpty(); }
+bool TIniFile::SectionExists(const QString& section) const { return load().SectionExists(section); }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
-    const Doc d = load(m_path);
-    return findKey(d, section, key) != nullptr;
+    return load().ValueExists(section, key);
 }
 
-QStringList TIniFile::ReadSections() const
-{
-    const Doc d = load(m_path);
-    QStringList out;
-    for (const Line& l : d.lines) {
-        if (l.kind != Line::Section)
-            continue;
-        bool seen = false;
-        for (const QString& s : out)
-            seen = seen || equalNames(s, l.name);
-        if (!seen)
-            out.append(l.name);
-    }
-    return out;
-}
+QStringList TIniFile::ReadSections() const { return load().ReadSections(); }
 
-QStringList TIniFile::ReadSection(const QString& section) const
-{
-    const Doc d = load(m_path);
-    QStringList out;
-    const auto range = findSection(d, section);
-    if (!range)
-        return out;
-    for (size_t i = range->first + 1; i < range->second; ++i)
-        if (d.lines[i].kind == Line::Key)
-            out.append(d.lines[i].name);
-    return out;
-}
+QStringList TIniFile::ReadSection(const QString& section) const { return load().ReadSection(section); }
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const
 {
-    const Doc d = load(m_path);
-    QStringList out;
-    const auto range = findSection(d, section);
-    if (!range)
-        return out;
-    for (size_t i = range->first + 1; i < range->second; ++i) {
-        const Line& l = d.lines[i];
-        if (l.kind != Line::Key)
-            continue;
-        // The value of a repeated key is that of its first line, as a lookup gives it.
-        const Line* first = findKey(d, section, l.name);
-        out.append(l.name + QLatin1Char('=') + (first ? first->value : l.value));
-    }
-    return out;
+    return load().ReadSectionValues(section);
 }
 
+// Nothing to remove leaves the file untouched (and counts as done).
 bool TIniFile::EraseSection(const QString& section)
 {
-    Doc d = load(m_path);
-    bool changed = false;
-    while (const auto range = findSection(d, section)) {
-        d.lines.erase(d.lines.begin() + std::ptrdiff_t(range->first),
-                      d.lines.begin() + std::ptrdiff_t(range->second));
-        changed = true;
-    }
-    return changed ? save(m_path, d) : true;
+    TIniText text = load();
+    return text.EraseSection(section) ? save(text) : true;
 }
 
 bool TIniFile::DeleteKey(const QString& section, const QString& key)
 {
-    Doc d = load(m_path);
-    const auto range = findSection(d, section);
-    if (!range)
-        return true;
-    const QString want = trimBlanks(key);
-    bool changed = false;
-    for (size_t i = range->second; i-- > range->first + 1;) {
-        if (d.lines[i].kind == Line::Key && equalNames(d.lines[i].name, want)) {
-            d.lines.erase(d.lines.begin() + std::ptrdiff_t(i));
-            changed = true;
-        }
-    }
-    return changed ? save(m_path, d) : true;
+    TIniText text = load();
+    return text.DeleteKey(section, key) ? save(text) : true;
 }

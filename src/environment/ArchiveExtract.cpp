@@ -94,6 +94,127 @@ bool nameMarkedUtf8(zip_t* za, zip_uint64_t index, const QByteArray& raw)
     return strict && QByteArray(strict) == raw;
 }
 
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+// An archive read from memory; libzip keeps no copy, so bytes must outlive it.
+ZipPtr openZipBytes(const QByteArray& bytes)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
+    zip_error_fini(&err);
+    if (!src)
+        return nullptr;
+    zip_error_init(&err);
+    zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
+    zip_error_fini(&err);
+    if (!za)
+        zip_source_free(src);
+    return ZipPtr(za);
+}
+
+struct Entry {
+    zip_uint64_t index;
+    QString relativePath; // components joined by backslashes
+    bool isDir;
+    zip_uint64_t size;
+    bool encrypted;
+    zip_uint16_t encryptionMethod;
+};
+
+// The listing: every entry is checked before anything is read or written. False with
+// *error set at the first entry that fails a check.
+bool listEntries(zip_t* za, const QString& label, QList<Entry>* entries, QString* error)
+{
+    const auto fail = [error](const QString& detail) {
+        *error = detail;
+        return false;
+    };
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0 || count > kMaxEntries)
+        return fail(label + QStringLiteral(": too many entries"));
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto idx = static_cast<zip_uint64_t>(i);
+        const char* raw = zip_get_name(za, idx, ZIP_FL_ENC_RAW);
+        if (!raw)
+            return fail(label + QStringLiteral(": unreadable entry name"));
+        const QByteArray rawName(raw);
+        const QString name = DecodeZipEntryName(rawName, nameMarkedUtf8(za, idx, rawName));
+        QString why;
+        const QStringList parts = safeComponents(name, &why);
+        if (parts.isEmpty())
+            return fail(label + QStringLiteral(": unsafe entry \"") + name + QStringLiteral("\" (") + why
+                        + QStringLiteral(")"));
+        if (isSymlinkEntry(za, idx))
+            return fail(label + QStringLiteral(": symbolic link entry \"") + name + QStringLiteral("\""));
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, idx, 0, &st) != 0)
+            return fail(label + QStringLiteral(": unreadable entry \"") + name + QStringLiteral("\""));
+        const bool isDir = rawName.endsWith('/') || rawName.endsWith('\\');
+        const zip_uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        const zip_uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        if (size > kMaxTotalBytes || total + size > kMaxTotalBytes)
+            return fail(label + QStringLiteral(": unpacked size above the limit"));
+        if (size > kRatioFloor && size / qMax<zip_uint64_t>(packed, 1) > kMaxRatio)
+            return fail(label + QStringLiteral(": compression ratio of \"") + name
+                        + QStringLiteral("\" above the limit"));
+        total += size;
+        const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        entries->append({idx, parts.join(QLatin1Char('\\')), isDir, size, encrypted, st.encryption_method});
+    }
+    return true;
+}
+
+// Opens a file entry for reading (decrypting with the password); null with *why set.
+ZipFilePtr openEntry(zip_t* za, const Entry& e, const QByteArray& password, QString* why)
+{
+    // libzip leaks what it built for an entry whose encryption method it does not know
+    // when it fails to open it; such an entry is refused with libzip's own message.
+    if (e.encrypted && !zip_encryption_method_supported(e.encryptionMethod, 0)) {
+        zip_error_t err;
+        zip_error_init_with_code(&err, ZIP_ER_ENCRNOTSUPP);
+        *why = QString::fromLocal8Bit(zip_error_strerror(&err));
+        zip_error_fini(&err);
+        return nullptr;
+    }
+    ZipFilePtr zf(e.encrypted ? zip_fopen_index_encrypted(za, e.index, 0, password.constData())
+                              : zip_fopen_index(za, e.index, 0));
+    if (!zf)
+        *why = QString::fromLocal8Bit(zip_strerror(za));
+    return zf;
+}
+
+// Reads an opened entry to its end through write, which returns false when it cannot
+// take the bytes. The entry must give exactly the size of the listing (libzip checks
+// the checksum at the end). False with *why set.
+template <typename Write> bool copyEntry(zip_file_t* zf, zip_uint64_t size, Write write, QString* why)
+{
+    char buffer[64 * 1024];
+    zip_uint64_t done = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf, buffer, sizeof buffer);
+        if (n < 0) {
+            *why = QString::fromLocal8Bit(zip_file_strerror(zf));
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<zip_uint64_t>(n);
+        if (done > size || !write(buffer, qint64(n))) {
+            *why = QStringLiteral("size does not match the listing");
+            return false;
+        }
+    }
+    if (done != size) {
+        *why = QStringLiteral("size does not match the listing");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString DecodeZipEntryName(const QByteArray& raw, bool markedUtf8)
@@ -105,6 +226,38 @@ QString DecodeZipEntryName(const QByteArray& raw, bool markedUtf8)
             return text;
     }
     return win::fromAnsi(raw);
+}
+
+bool ReadZipArchive(const QByteArray& archive, const QString& password, const ZipContentSink& content,
+                    QString* error, const QString& label)
+{
+    try {
+        const auto fail = [error](const QString& detail) {
+            *error = detail;
+            return false;
+        };
+        const ZipPtr za = openZipBytes(archive);
+        if (!za)
+            return fail(label + QStringLiteral(" cannot be opened"));
+        QList<Entry> entries;
+        if (!listEntries(za.get(), label, &entries, error))
+            return false;
+        const QByteArray pw = password.toUtf8();
+        for (const Entry& e : entries) {
+            if (e.isDir)
+                continue;
+            QString why;
+            const ZipFilePtr zf = openEntry(za.get(), e, pw, &why);
+            const auto write = [&](const char* data, qint64 n) {
+                return !content || content(e.relativePath, data, n);
+            };
+            if (!zf || !copyEntry(zf.get(), e.size, write, &why))
+                return fail(e.relativePath + QStringLiteral(": ") + why);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool ExtractZipArchive(const QString& archiveFile, const QString& targetDir, const QString& password,
@@ -123,112 +276,50 @@ bool ExtractZipArchive(const QString& archiveFile, const QString& targetDir, con
         const QString target = pathutil::IncludeTrailingBackslash(targetDir);
 
         int err = 0;
-        std::unique_ptr<zip_t, ZipCloser> za(
-            zip_open(QFile::encodeName(hostArchive).constData(), ZIP_RDONLY, &err));
+        const ZipPtr za(zip_open(QFile::encodeName(hostArchive).constData(), ZIP_RDONLY, &err));
         if (!za)
             return fail(archiveFile + QStringLiteral(" cannot be opened"));
-
-        // Listing: every entry is checked before anything is written.
-        const zip_int64_t count = zip_get_num_entries(za.get(), 0);
-        if (count < 0 || count > kMaxEntries)
-            return fail(archiveFile + QStringLiteral(": too many entries"));
-        struct Entry {
-            zip_uint64_t index;
-            QString winPath; // target + relative name, backslashes
-            bool isDir;
-            zip_uint64_t size;
-            bool encrypted;
-        };
         QList<Entry> entries;
-        zip_uint64_t total = 0;
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const auto idx = static_cast<zip_uint64_t>(i);
-            const char* raw = zip_get_name(za.get(), idx, ZIP_FL_ENC_RAW);
-            if (!raw)
-                return fail(archiveFile + QStringLiteral(": unreadable entry name"));
-            const QByteArray rawName(raw);
-            const QString name = DecodeZipEntryName(rawName, nameMarkedUtf8(za.get(), idx, rawName));
-            QString why;
-            const QStringList parts = safeComponents(name, &why);
-            if (parts.isEmpty())
-                return fail(archiveFile + QStringLiteral(": unsafe entry \"") + name + QStringLiteral("\" (")
-                            + why + QStringLiteral(")"));
-            if (isSymlinkEntry(za.get(), idx))
-                return fail(archiveFile + QStringLiteral(": symbolic link entry \"") + name
-                            + QStringLiteral("\""));
-            zip_stat_t st;
-            zip_stat_init(&st);
-            if (zip_stat_index(za.get(), idx, 0, &st) != 0)
-                return fail(archiveFile + QStringLiteral(": unreadable entry \"") + name
-                            + QStringLiteral("\""));
-            const bool isDir = rawName.endsWith('/') || rawName.endsWith('\\');
-            const zip_uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-            const zip_uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
-            if (size > kMaxTotalBytes || total + size > kMaxTotalBytes)
-                return fail(archiveFile + QStringLiteral(": unpacked size above the limit"));
-            if (size > kRatioFloor && size / qMax<zip_uint64_t>(packed, 1) > kMaxRatio)
-                return fail(archiveFile + QStringLiteral(": compression ratio of \"") + name
-                            + QStringLiteral("\" above the limit"));
-            total += size;
-            const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
-                && st.encryption_method != ZIP_EM_NONE;
-            entries.append({idx, target + parts.join(QLatin1Char('\\')), isDir, size, encrypted});
-        }
+        if (!listEntries(za.get(), archiveFile, &entries, error))
+            return false;
 
         const QByteArray pw = password.toUtf8();
         for (const Entry& e : entries) {
+            const QString winPath = target + e.relativePath;
             // A folder of the target that is a link elsewhere must not redirect writes:
             // checked before and after the folders are made.
-            const QString folder = e.isDir ? e.winPath : pathutil::ExtractFilePath(e.winPath);
+            const QString folder = e.isDir ? winPath : pathutil::ExtractFilePath(winPath);
             if (!win::IsInsideFolder(folder, target))
-                return fail(e.winPath + QStringLiteral(" leaves the target folder"));
+                return fail(winPath + QStringLiteral(" leaves the target folder"));
             if (!pathutil::ForceDirectories(folder))
                 return fail(folder + QStringLiteral(" cannot be created"));
             if (!win::IsInsideFolder(folder, target))
-                return fail(e.winPath + QStringLiteral(" leaves the target folder"));
+                return fail(winPath + QStringLiteral(" leaves the target folder"));
             if (e.isDir)
                 continue;
-            const QString hostFile = win::toHost(e.winPath);
+            const QString hostFile = win::toHost(winPath);
             if (hostFile.isEmpty())
-                return fail(e.winPath + QStringLiteral(" has no host path"));
-            if (win::IsLink(e.winPath) || win::PathIsDir(e.winPath))
-                return fail(e.winPath + QStringLiteral(" is a link or a folder"));
+                return fail(winPath + QStringLiteral(" has no host path"));
+            if (win::IsLink(winPath) || win::PathIsDir(winPath))
+                return fail(winPath + QStringLiteral(" is a link or a folder"));
 
-            std::unique_ptr<zip_file_t, ZipFileCloser> zf(
-                e.encrypted ? zip_fopen_index_encrypted(za.get(), e.index, 0, pw.constData())
-                            : zip_fopen_index(za.get(), e.index, 0));
+            QString why;
+            const ZipFilePtr zf = openEntry(za.get(), e, pw, &why);
             if (!zf)
-                return fail(e.winPath + QStringLiteral(": ")
-                            + QString::fromLocal8Bit(zip_strerror(za.get())));
+                return fail(winPath + QStringLiteral(": ") + why);
 
             // Written beside the final file and renamed only when the entry was read
             // completely with a matching checksum.
-            win::BesideFile out(e.winPath);
+            win::BesideFile out(winPath);
             if (!out.Open())
-                return fail(e.winPath + QStringLiteral(" cannot be written"));
-            char buffer[64 * 1024];
-            zip_uint64_t written = 0;
-            for (;;) {
-                const zip_int64_t n = zip_fread(zf.get(), buffer, sizeof buffer);
-                if (n < 0) {
-                    const QString detail = QString::fromLocal8Bit(zip_file_strerror(zf.get()));
-                    out.Cancel();
-                    return fail(e.winPath + QStringLiteral(": ") + detail);
-                }
-                if (n == 0)
-                    break;
-                written += static_cast<zip_uint64_t>(n);
-                if (written > e.size || !out.Write(buffer, n)) {
-                    out.Cancel();
-                    return fail(e.winPath + QStringLiteral(": size does not match the listing"));
-                }
-            }
-            if (written != e.size) {
+                return fail(winPath + QStringLiteral(" cannot be written"));
+            if (!copyEntry(
+                    zf.get(), e.size, [&](const char* data, qint64 n) { return out.Write(data, n); }, &why)) {
                 out.Cancel();
-                return fail(e.winPath + QStringLiteral(": size does not match the listing"));
+                return fail(winPath + QStringLiteral(": ") + why);
             }
             if (!out.Commit())
-                return fail(e.winPath + QStringLiteral(" cannot be written"));
+                return fail(winPath + QStringLiteral(" cannot be written"));
         }
         return true;
     } catch (...) {

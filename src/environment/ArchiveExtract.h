@@ -11,11 +11,24 @@
 // bytes are never guessed at.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // Unpacks archiveFile into targetDir (created as needed). On failure *error says why
 // (empty when there is nothing to report).
 bool ExtractZipArchive(const QString& archiveFile, const QString& targetDir, const QString& password,
                        QString* error);
+
+// Reads an archive held in memory as ExtractZipArchive reads its file, without
+// writing anything: the listing with every check on it (entry names, links, the
+// limits), then every file entry decompressed (decrypted with the password) with its
+// size and checksum checked. `content` (when set) receives each file entry's bytes in
+// chunks, each with the entry's relative Windows path; returning false stops the
+// reading as a failure. Not covered: what depends on the target folder (folders that
+// lead elsewhere, existing links or folders in a file's place), and the writing itself.
+// On failure *error says why; `label` names the archive in it.
+using ZipContentSink = std::function<bool(const QString& relativePath, const char* data, qint64 size)>;
+bool ReadZipArchive(const QByteArray& archive, const QString& password, const ZipContentSink& content,
+                    QString* error, const QString& label = QStringLiteral("archive"));
 
 // The name of an entry from its raw bytes: UTF-8 when the archive marks the name as
 // UTF-8, else the ANSI code page.

@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,42 +39,51 @@
 
 namespace win {
 
-namespace {
+namespace detail {
 
-const QByteArray kHeader = "PRAVIK REGISTRY 1";
-
-struct Value {
+struct RegValue {
     QString name;
     bool isInt = false;
     QString text;
     qint64 number = 0;
 };
 
-struct Key {
+struct RegKey {
     QString name;
-    QList<Value> values;
-    std::map<QString, Key> subkeys; // by lower-case name
+    QList<RegValue> values;
+    std::map<QString, RegKey> subkeys; // by lower-case name
 
-    Value* findValue(const QString& n)
+    const RegValue* findValue(const QString& n) const
     {
-        for (Value& v : values)
+        for (const RegValue& v : values)
             if (v.name.compare(n, Qt::CaseInsensitive) == 0)
                 return &v;
         return nullptr;
     }
-    Key* findSub(const QString& n)
+    RegValue* findValue(const QString& n) { return const_cast<RegValue*>(std::as_const(*this).findValue(n)); }
+    const RegKey* findSub(const QString& n) const
     {
         auto it = subkeys.find(n.toLower());
         return it == subkeys.end() ? nullptr : &it->second;
     }
-    Key& sub(const QString& n)
+    RegKey* findSub(const QString& n) { return const_cast<RegKey*>(std::as_const(*this).findSub(n)); }
+    RegKey& sub(const QString& n)
     {
-        Key& k = subkeys[n.toLower()];
+        RegKey& k = subkeys[n.toLower()];
         if (k.name.isEmpty())
             k.name = n;
         return k;
     }
 };
+
+} // namespace detail
+
+namespace {
+
+const QByteArray kHeader = "PRAVIK REGISTRY 1";
+
+using Value = detail::RegValue;
+using Key = detail::RegKey;
 
 struct FileStamp {
     dev_t dev = 0;
@@ -406,12 +416,12 @@ template <typename F> bool modify(Hive h, F change)
     return ok;
 }
 
-Key* findKey(Key& root, const QString& key)
+const Key* findKey(const Key& root, const QString& key)
 {
     QStringList parts;
     if (!splitKey(key, parts))
         return nullptr;
-    Key* k = &root;
+    const Key* k = &root;
     for (const QString& p : parts) {
         k = k->findSub(p);
         if (!k)
@@ -419,6 +429,8 @@ Key* findKey(Key& root, const QString& key)
     }
     return k;
 }
+
+Key* findKey(Key& root, const QString& key) { return const_cast<Key*>(findKey(std::as_const(root), key)); }
 
 Key* createKey(Key& root, const QString& key)
 {
@@ -431,14 +443,121 @@ Key* createKey(Key& root, const QString& key)
     return k;
 }
 
+// The answer of f for the key, or missing when there is no such key.
+template <typename R, typename F> R onKey(const Key& root, const QString& key, R missing, F f)
+{
+    const Key* k = findKey(root, key);
+    return k ? f(*k) : missing;
+}
+
 template <typename R, typename F> R withKey(Hive h, const QString& key, R missing, F f)
 {
     const QString path = hivePath(h);
     QMutexLocker lock(&g_mutex);
-    Key* k = findKey(load(h, path), key);
+    return onKey(load(h, path), key, missing, f);
+}
+
+// What the readers answer about one key.
+std::optional<QString> stringOf(const Key& k, const QString& name)
+{
+    const Value* v = k.findValue(name);
+    if (!v)
+        return std::nullopt;
+    return v->isInt ? QString::number(v->number) : v->text;
+}
+
+std::optional<qint64> integerOf(const Key& k, const QString& name)
+{
+    const Value* v = k.findValue(name);
+    if (!v)
+        return std::nullopt;
+    if (v->isInt)
+        return v->number;
+    bool ok = false;
+    const qint64 n = v->text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+std::optional<unsigned> typeOf(const Key& k, const QString& name)
+{
+    const Value* v = k.findValue(name);
+    if (!v)
+        return std::nullopt;
+    return v->isInt ? REG_DWORD : REG_SZ;
+}
+
+QStringList valueNamesOf(const Key& k)
+{
+    QStringList names;
+    for (const Value& v : k.values)
+        names << v.name;
+    return names;
+}
+
+QStringList subKeysOf(const Key& k)
+{
+    QStringList names;
+    for (const auto& [lower, sub] : k.subkeys)
+        names << sub.name;
+    return names;
+}
+
+// The changes to a hive; each returns whether it changed anything.
+bool deleteKeyIn(Key& root, const QStringList& parts)
+{
+    Key* parent = &root;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        parent = parent->findSub(parts[i]);
+        if (!parent)
+            return false;
+    }
+    return !parts.isEmpty() && parent->subkeys.erase(parts.last().toLower()) > 0;
+}
+
+bool deleteValueIn(Key& root, const QString& key, const QString& name)
+{
+    Key* k = findKey(root, key);
     if (!k)
-        return missing;
-    return f(*k);
+        return false;
+    for (int i = 0; i < k->values.size(); ++i) {
+        if (k->values[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            k->values.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool writeValueIn(Key& root, const QString& key, const Value& value)
+{
+    Key* k = createKey(root, key);
+    if (!k)
+        return false;
+    if (Value* old = k->findValue(value.name)) {
+        const QString keptName = old->name;
+        *old = value;
+        old->name = keptName;
+    } else {
+        k->values.append(value);
+    }
+    return true;
+}
+
+Value stringValue(const QString& name, const QString& text)
+{
+    Value v;
+    v.name = name;
+    v.text = text;
+    return v;
+}
+
+Value integerValue(const QString& name, qint64 number)
+{
+    Value v;
+    v.name = name;
+    v.isInt = true;
+    v.number = number;
+    return v;
 }
 
 } // namespace
@@ -456,7 +575,7 @@ QByteArray NormaliseHiveText(const QByteArray& data, bool* damaged)
 
 bool RegKeyExists(Hive hive, const QString& key)
 {
-    return withKey(hive, key, false, [](Key&) { return true; });
+    return withKey(hive, key, false, [](const Key&) { return true; });
 }
 
 bool RegCreateKey(Hive hive, const QString& key)
@@ -469,126 +588,125 @@ bool RegDeleteKey(Hive hive, const QString& key)
     QStringList parts;
     if (!splitKey(key, parts) || parts.isEmpty())
         return false;
-    return modify(hive, [&](Key& root) {
-        Key* parent = &root;
-        for (int i = 0; i + 1 < parts.size(); ++i) {
-            parent = parent->findSub(parts[i]);
-            if (!parent)
-                return false;
-        }
-        return parent->subkeys.erase(parts.last().toLower()) > 0;
-    });
+    return modify(hive, [&](Key& root) { return deleteKeyIn(root, parts); });
 }
 
 bool RegValueExists(Hive hive, const QString& key, const QString& name)
 {
-    return withKey(hive, key, false, [&](Key& k) { return k.findValue(name) != nullptr; });
+    return withKey(hive, key, false, [&](const Key& k) { return k.findValue(name) != nullptr; });
 }
 
 bool RegDeleteValue(Hive hive, const QString& key, const QString& name)
 {
-    return modify(hive, [&](Key& root) {
-        Key* k = findKey(root, key);
-        if (!k)
-            return false;
-        for (int i = 0; i < k->values.size(); ++i) {
-            if (k->values[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-                k->values.removeAt(i);
-                return true;
-            }
-        }
-        return false;
-    });
+    return modify(hive, [&](Key& root) { return deleteValueIn(root, key, name); });
 }
 
 std::optional<QString> RegReadString(Hive hive, const QString& key, const QString& name)
 {
-    return withKey(hive, key, std::optional<QString>(), [&](Key& k) -> std::optional<QString> {
-        const Value* v = k.findValue(name);
-        if (!v)
-            return std::nullopt;
-        return v->isInt ? QString::number(v->number) : v->text;
-    });
+    return withKey(hive, key, std::optional<QString>(), [&](const Key& k) { return stringOf(k, name); });
 }
 
 std::optional<qint64> RegReadInteger(Hive hive, const QString& key, const QString& name)
 {
-    return withKey(hive, key, std::optional<qint64>(), [&](Key& k) -> std::optional<qint64> {
-        const Value* v = k.findValue(name);
-        if (!v)
-            return std::nullopt;
-        if (v->isInt)
-            return v->number;
-        bool ok = false;
-        const qint64 n = v->text.trimmed().toLongLong(&ok);
-        return ok ? std::optional<qint64>(n) : std::nullopt;
-    });
+    return withKey(hive, key, std::optional<qint64>(), [&](const Key& k) { return integerOf(k, name); });
 }
-
-namespace {
-bool writeValue(Hive hive, const QString& key, const Value& value)
-{
-    return modify(hive, [&](Key& root) {
-        Key* k = createKey(root, key);
-        if (!k)
-            return false;
-        if (Value* old = k->findValue(value.name)) {
-            const QString keptName = old->name;
-            *old = value;
-            old->name = keptName;
-        } else {
-            k->values.append(value);
-        }
-        return true;
-    });
-}
-} // namespace
 
 bool RegWriteString(Hive hive, const QString& key, const QString& name, const QString& value)
 {
-    Value v;
-    v.name = name;
-    v.text = value;
-    return writeValue(hive, key, v);
+    return modify(hive, [&](Key& root) { return writeValueIn(root, key, stringValue(name, value)); });
 }
 
 bool RegWriteInteger(Hive hive, const QString& key, const QString& name, qint64 value)
 {
-    Value v;
-    v.name = name;
-    v.isInt = true;
-    v.number = value;
-    return writeValue(hive, key, v);
+    return modify(hive, [&](Key& root) { return writeValueIn(root, key, integerValue(name, value)); });
 }
 
 std::optional<unsigned> RegQueryValueType(Hive hive, const QString& key, const QString& name)
 {
-    return withKey(hive, key, std::optional<unsigned>(), [&](Key& k) -> std::optional<unsigned> {
-        const Value* v = k.findValue(name);
-        if (!v)
-            return std::nullopt;
-        return v->isInt ? REG_DWORD : REG_SZ;
-    });
+    return withKey(hive, key, std::optional<unsigned>(), [&](const Key& k) { return typeOf(k, name); });
 }
 
 QStringList RegValueNames(Hive hive, const QString& key)
 {
-    return withKey(hive, key, QStringList(), [](Key& k) {
-        QStringList names;
-        for (const Value& v : k.values)
-            names << v.name;
-        return names;
-    });
+    return withKey(hive, key, QStringList(), valueNamesOf);
 }
 
-QStringList RegSubKeys(Hive hive, const QString& key)
+QStringList RegSubKeys(Hive hive, const QString& key) { return withKey(hive, key, QStringList(), subKeysOf); }
+
+RegHiveText::RegHiveText(const QByteArray& bytes) : m_root(std::make_unique<Key>())
 {
-    return withKey(hive, key, QStringList(), [](Key& k) {
-        QStringList names;
-        for (const auto& [lower, sub] : k.subkeys)
-            names << sub.name;
-        return names;
-    });
+    *m_root = parse(bytes, m_damaged);
+}
+
+RegHiveText::RegHiveText(const RegHiveText& other)
+    : m_root(std::make_unique<Key>(*other.m_root)), m_damaged(other.m_damaged)
+{
+}
+
+RegHiveText& RegHiveText::operator=(const RegHiveText& other)
+{
+    *m_root = *other.m_root;
+    m_damaged = other.m_damaged;
+    return *this;
+}
+
+RegHiveText::~RegHiveText() = default;
+
+QByteArray RegHiveText::Bytes() const { return hiveText(*m_root); }
+
+bool RegHiveText::KeyExists(const QString& key) const { return findKey(*m_root, key) != nullptr; }
+
+bool RegHiveText::ValueExists(const QString& key, const QString& name) const
+{
+    return onKey(*m_root, key, false, [&](const Key& k) { return k.findValue(name) != nullptr; });
+}
+
+std::optional<QString> RegHiveText::ReadString(const QString& key, const QString& name) const
+{
+    return onKey(*m_root, key, std::optional<QString>(), [&](const Key& k) { return stringOf(k, name); });
+}
+
+std::optional<qint64> RegHiveText::ReadInteger(const QString& key, const QString& name) const
+{
+    return onKey(*m_root, key, std::optional<qint64>(), [&](const Key& k) { return integerOf(k, name); });
+}
+
+std::optional<unsigned> RegHiveText::QueryValueType(const QString& key, const QString& name) const
+{
+    return onKey(*m_root, key, std::optional<unsigned>(), [&](const Key& k) { return typeOf(k, name); });
+}
+
+QStringList RegHiveText::ValueNames(const QString& key) const
+{
+    return onKey(*m_root, key, QStringList(), valueNamesOf);
+}
+
+QStringList RegHiveText::SubKeys(const QString& key) const
+{
+    return onKey(*m_root, key, QStringList(), subKeysOf);
+}
+
+bool RegHiveText::CreateKey(const QString& key) { return createKey(*m_root, key) != nullptr; }
+
+bool RegHiveText::DeleteKey(const QString& key)
+{
+    QStringList parts;
+    return splitKey(key, parts) && deleteKeyIn(*m_root, parts);
+}
+
+bool RegHiveText::DeleteValue(const QString& key, const QString& name)
+{
+    return deleteValueIn(*m_root, key, name);
+}
+
+bool RegHiveText::WriteString(const QString& key, const QString& name, const QString& value)
+{
+    return writeValueIn(*m_root, key, stringValue(name, value));
+}
+
+bool RegHiveText::WriteInteger(const QString& key, const QString& name, qint64 value)
+{
+    return writeValueIn(*m_root, key, integerValue(name, value));
 }
 
 int RemoveHiveWriteLeftovers()

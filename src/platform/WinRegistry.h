@@ -7,8 +7,10 @@
 // HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT read through to the machine prefix (see
 // WinInstall.h): a key or value that the user's hive lacks comes from the machine's,
 // one that both hold from the user's. Writes and deletes change the user's hive only.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace win {
@@ -39,6 +41,42 @@ std::optional<unsigned> RegQueryValueType(Hive hive, const QString& key, const Q
 
 QStringList RegValueNames(Hive hive, const QString& key);
 QStringList RegSubKeys(Hive hive, const QString& key);
+
+// One hive's text held in memory: parsed from the bytes of a hive file by the parser
+// the functions above read the files with, read and changed by the same rules, and
+// given back as the text they would store. Lines that cannot be read are skipped and
+// make the hive damaged.
+namespace detail {
+struct RegKey;
+}
+class RegHiveText {
+public:
+    explicit RegHiveText(const QByteArray& bytes = {});
+    RegHiveText(const RegHiveText& other);
+    RegHiveText& operator=(const RegHiveText& other);
+    ~RegHiveText();
+
+    bool Damaged() const { return m_damaged; }
+    QByteArray Bytes() const;
+
+    bool KeyExists(const QString& key) const;
+    bool ValueExists(const QString& key, const QString& name) const;
+    std::optional<QString> ReadString(const QString& key, const QString& name) const;
+    std::optional<qint64> ReadInteger(const QString& key, const QString& name) const;
+    std::optional<unsigned> QueryValueType(const QString& key, const QString& name) const;
+    QStringList ValueNames(const QString& key) const;
+    QStringList SubKeys(const QString& key) const;
+
+    bool CreateKey(const QString& key);
+    bool DeleteKey(const QString& key);
+    bool DeleteValue(const QString& key, const QString& name);
+    bool WriteString(const QString& key, const QString& name, const QString& value);
+    bool WriteInteger(const QString& key, const QString& name, qint64 value);
+
+private:
+    std::unique_ptr<detail::RegKey> m_root;
+    bool m_damaged = false;
+};
 
 // Removes what a save of a hive left beside it when the writer was killed in between;
 // returns how many files went.

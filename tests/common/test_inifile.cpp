@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "common/IniFile.h"
+#include "platform/Ansi.h"
 #include "platform/WinPaths.h"
 #include "support/TestEnv.h"
 
@@ -208,3 +209,53 @@ TEST(IniFile, NamesKeepWhiteSpaceOtherThanBlanksAndTabs)
 }
 
 } // namespace
+
+// The text in memory and the file follow one set of rules: the same edits leave the
+// same bytes, and the file reads what the text reads.
+TEST(IniText, EditsInMemoryGiveTheBytesTheFileGets)
+{
+    const QByteArray original = "; comment\n[A]\r\nk1 = 1\r\nName=" + kZhongWen
+        + "\r\nbad=\xff\xfe\x81\r\n[b]\nx='q'\n";
+    const QString path = freshIni("ini-text-edits", original);
+    TIniFile file(path);
+    TIniText text(original);
+    const auto edit = [&](auto step) {
+        step(file);
+        step(text);
+        EXPECT_EQ(bytesOf(path), text.Bytes());
+    };
+    edit([](auto& ini) { ini.WriteString("a", "K1", QString::fromUtf8("新值")); });
+    edit([](auto& ini) { ini.WriteString("New", "n", "2"); });
+    edit([](auto& ini) { ini.DeleteKey("A", "name"); });
+    edit([](auto& ini) { ini.EraseSection("B"); });
+    EXPECT_EQ(text.ReadSections(), file.ReadSections());
+    EXPECT_EQ(text.ReadSectionValues("a"), file.ReadSectionValues("a"));
+    EXPECT_EQ(text.ReadString("A", "k1"), QString::fromUtf8("新值"));
+    EXPECT_EQ(text.ReadInteger("new", "N", 0), 2);
+}
+
+// Each line is decoded on its own: a line that is not GBK does not change how the
+// lines after it read, and reads as the ANSI decoding of its bytes alone.
+TEST(IniText, ALineThatIsNotGbkLeavesTheOtherLinesAlone)
+{
+    struct Case {
+        const char* row;
+        QByteArray value;
+    };
+    const Case cases[] = {
+        {"ValidGbk", kZhongWen},
+        {"LeadByteCutOff", kZhi + "\xd6"},
+        {"InvalidTrailByte", "\x81\x20x"},
+        {"Byte0xFF", "a\xff"},
+        {"Ascii", "plain"},
+    };
+    QByteArray bytes = "[S]\r\n";
+    for (const Case& c : cases)
+        bytes += QByteArray(c.row) + "=" + c.value + "\r\n" + QByteArray(c.row) + "After=" + kZhi + "\r\n";
+    const TIniText text(bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(text.ReadString("S", c.row), win::fromAnsi(c.value));
+        EXPECT_EQ(text.ReadString("S", QString(c.row) + "After"), QString::fromUtf8("值"));
+    }
+}

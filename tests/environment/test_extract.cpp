@@ -2,9 +2,11 @@
 // and the refusal of archives that would write outside the target or lie.
 #include "EnvTestSupport.h"
 
+#include <QMap>
 #include <zip.h>
 #include <sys/stat.h>
 
+#include "environment/ArchiveExtract.h"
 #include "platform/Ansi.h"
 
 using namespace envtest;
@@ -109,6 +111,50 @@ TEST_F(ExtractTest, ExtractsWithThePasswordAndDecodesNames)
     }
 }
 
+// In memory: every file entry read whole under its relative path; a wrong or missing
+// password and a damaged entry fail with a reason.
+TEST_F(ExtractTest, ReadsTheArchiveInMemory)
+{
+    makeZip(host(archive),
+            {{"docs/", {}, false, true},
+             {win::toAnsi("docs/素材.doc"), kDoc},
+             {"Empty.txt", ""},
+             {"stored.txt", "stored", false, false, false, ZIP_CM_STORE}},
+            ZIP_EM_AES_256, "morvane");
+    const QByteArray bytes = ReadHostFile(host(archive));
+    QMap<QString, QByteArray> contents;
+    const auto collect = [&](const QString& path, const char* data, qint64 n) {
+        contents[path] += QByteArray(data, n);
+        return true;
+    };
+    QString error;
+    ASSERT_TRUE(ReadZipArchive(bytes, "morvane", collect, &error)) << error.toStdString();
+    EXPECT_EQ(contents.keys(), QStringList({"docs\\素材.doc", "stored.txt"}));
+    EXPECT_EQ(contents.value("docs\\素材.doc"), kDoc);
+    EXPECT_EQ(contents.value("stored.txt"), "stored");
+
+    struct Case {
+        const char* row;
+        QByteArray bytes;
+        QString password;
+    };
+    const Case failing[] = {
+        {"WrongPassword", bytes, "wrong"},
+        {"NoPassword", bytes, ""},
+        {"NotAnArchive", "PK\x03\x04 not really", "morvane"},
+        {"Truncated", bytes.left(bytes.size() / 2), "morvane"},
+    };
+    for (const Case& c : failing) {
+        SCOPED_TRACE(c.row);
+        error.clear();
+        EXPECT_FALSE(ReadZipArchive(c.bytes, c.password, {}, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // A reader that cannot take the bytes stops the reading.
+    EXPECT_FALSE(ReadZipArchive(
+        bytes, "morvane", [](const QString&, const char*, qint64) { return false; }, &error));
+}
+
 // The name's encoding follows the archive's mark, never a guess from the bytes: GBK
 // names whose bytes also form valid UTF-8 ("图片一" is cd bc c6 ac d2 bb) come out as
 // the GBK text, and only a name marked as UTF-8 is read as UTF-8.
@@ -186,6 +232,24 @@ TEST_P(UnsafeEntries, RefusesTheArchive)
     EXPECT_FALSE(QFileInfo::exists(host("D:\\evil.txt")));
     // The reason of the refusal is no line of the run's log.
     EXPECT_TRUE(log->lines.isEmpty()) << log->lines.join("\n").toStdString();
+}
+
+// In memory the same: refused at the listing, before any entry is read.
+TEST_P(UnsafeEntries, RefusesTheArchiveInMemory)
+{
+    const UnsafeCase& c = GetParam();
+    makeZip(host(archive), {{"good.txt", "good"}, {c.entry, "evil", false, false, c.symlink}});
+    QStringList read;
+    QString error;
+    EXPECT_FALSE(ReadZipArchive(
+        ReadHostFile(host(archive)), "",
+        [&](const QString& path, const char*, qint64) {
+            read << path;
+            return true;
+        },
+        &error));
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsafeEntries,

@@ -116,3 +116,65 @@ TEST(Registry, ConcurrentWritersLoseNothing)
     EXPECT_EQ(RegValueNames(Hive::HKCU, k).size(), 120);
     EXPECT_EQ(RegReadInteger(Hive::HKCU, k, "b39"), 39);
 }
+
+// The hive text in memory reads the hive file as the registry functions do, and what
+// it writes is what they read.
+TEST(RegistryText, ReadsAndWritesTheHiveFilesText)
+{
+    const QString k = "Software\\Pravik\\Text";
+    ASSERT_TRUE(RegWriteString(Hive::HKCU, k, "Name", "值 \"q\"\\\r\n"));
+    ASSERT_TRUE(RegWriteInteger(Hive::HKCU, k + "\\Sub", "Count", 7));
+    const QString hive = PrefixDir() + "/registry/HKEY_CURRENT_USER.reg";
+    QFile f(hive);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    RegHiveText text(f.readAll());
+    f.close();
+    EXPECT_FALSE(text.Damaged());
+    EXPECT_EQ(text.ReadString("software\\PRAVIK\\text", "name"), RegReadString(Hive::HKCU, k, "Name"));
+    EXPECT_EQ(text.ReadInteger(k + "\\sub", "COUNT"), 7);
+    EXPECT_EQ(text.QueryValueType(k + "\\Sub", "Count"), REG_DWORD);
+    EXPECT_EQ(text.SubKeys(k), RegSubKeys(Hive::HKCU, k));
+
+    ASSERT_TRUE(text.WriteString(k, "name", "second"));
+    ASSERT_TRUE(text.DeleteKey(k + "\\Sub"));
+    ASSERT_TRUE(text.WriteInteger("Software\\Other", "", -1));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.Bytes());
+    f.close();
+    EXPECT_EQ(RegReadString(Hive::HKCU, k, "Name"), "second");
+    EXPECT_EQ(RegValueNames(Hive::HKCU, k), QStringList{"Name"}) << "first spelling kept";
+    EXPECT_FALSE(RegKeyExists(Hive::HKCU, k + "\\Sub"));
+    EXPECT_EQ(RegReadInteger(Hive::HKCU, "software\\other", ""), -1);
+    ASSERT_TRUE(RegDeleteKey(Hive::HKCU, "Software\\Other"));
+    ASSERT_TRUE(RegDeleteKey(Hive::HKCU, k));
+}
+
+// Lines that cannot be read make the text damaged; the readable lines still count,
+// and the text given back is whole.
+TEST(RegistryText, DamageIsReportedAndReadableLinesCount)
+{
+    struct Case {
+        const char* row;
+        QByteArray bytes;
+        bool damaged;
+        std::optional<QString> value; // of Software\A, "v"
+    };
+    const Case cases[] = {
+        {"Whole", "PRAVIK REGISTRY 1\n[Software\\A]\n\"v\"=\"x\"\n", false, "x"},
+        {"Empty", "", false, std::nullopt},
+        {"NoHeader", "[Software\\A]\n\"v\"=\"x\"\n", true, "x"},
+        {"BadEscape", "PRAVIK REGISTRY 1\n[Software\\A]\n\"w\"=\"\\q\"\n\"v\"=\"x\"\n", true, "x"},
+        {"ValueBeforeAnyKey", "PRAVIK REGISTRY 1\n\"v\"=\"y\"\n[Software\\A]\n", true, std::nullopt},
+        {"IntegerNotANumber", "PRAVIK REGISTRY 1\n[Software\\A]\n\"v\"=int:x1\n", true, std::nullopt},
+        {"ControlCharInKey", "PRAVIK REGISTRY 1\n[Software\\A\x01]\n\"v\"=\"x\"\n", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const RegHiveText text(c.bytes);
+        EXPECT_EQ(text.Damaged(), c.damaged);
+        EXPECT_EQ(text.ReadString("Software\\A", "v"), c.value);
+        const RegHiveText again(text.Bytes());
+        EXPECT_FALSE(again.Damaged());
+        EXPECT_EQ(again.Bytes(), text.Bytes());
+    }
+}
