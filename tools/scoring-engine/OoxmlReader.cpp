@@ -57,6 +57,22 @@ int toggle(const QDomElement& e)
     return (v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off")) ? 0 : 1;
 }
 
+// The text of every paragraph (paraTag) below an element, each its runs' text
+// (textTag) joined, one line per paragraph: a table cell's or a shape's text.
+QString paragraphLines(const QDomElement& e, const QString& paraTag, const QString& textTag)
+{
+    QStringList lines;
+    const QDomNodeList ps = e.elementsByTagName(paraTag);
+    for (int i = 0; i < ps.count(); ++i) {
+        QString t;
+        const QDomNodeList ts = ps.at(i).toElement().elementsByTagName(textTag);
+        for (int j = 0; j < ts.count(); ++j)
+            t += ts.at(j).toElement().text();
+        lines << t;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 // ---------------------------------------------------------------- word processing
 
 struct WordProps {
@@ -238,16 +254,7 @@ private:
 
     static QString cellText(const QDomElement& tc)
     {
-        QStringList lines;
-        const QDomNodeList ps = tc.elementsByTagName(QStringLiteral("w:p"));
-        for (int i = 0; i < ps.count(); ++i) {
-            QString t;
-            const QDomNodeList ts = ps.at(i).toElement().elementsByTagName(QStringLiteral("w:t"));
-            for (int j = 0; j < ts.count(); ++j)
-                t += ts.at(j).toElement().text();
-            lines << t;
-        }
-        return lines.join(QLatin1Char('\n'));
+        return paragraphLines(tc, QStringLiteral("w:p"), QStringLiteral("w:t"));
     }
 
     void block(const QDomElement& body, Document& d) const
@@ -382,16 +389,7 @@ bool readWorkbook(const ZipPackage& zip, const QString& mainPart, Document& d)
 
 QString shapeText(const QDomElement& sp)
 {
-    QStringList lines;
-    const QDomNodeList ps = sp.elementsByTagName(QStringLiteral("a:p"));
-    for (int i = 0; i < ps.count(); ++i) {
-        QString t;
-        const QDomNodeList ts = ps.at(i).toElement().elementsByTagName(QStringLiteral("a:t"));
-        for (int j = 0; j < ts.count(); ++j)
-            t += ts.at(j).toElement().text();
-        lines << t;
-    }
-    return lines.join(QLatin1Char('\n')).trimmed();
+    return paragraphLines(sp, QStringLiteral("a:p"), QStringLiteral("a:t")).trimmed();
 }
 
 bool readPresentation(const ZipPackage& zip, const QString& mainPart, Document& d)
