@@ -155,10 +155,7 @@ void TfrmTamryShowMessage::btnExitClick()
 {
     done(mrCancel);
     const QString line = QStringLiteral("TfrmTamryExamHandPaperConfirm.btnExitClick");
-    if (DM)
-        DM->ReportAndExit(line, false, true, false);
-    else
-        TDM::WriteLog(line);
+    TDM::ReportAndExit(line, false, true, false);
 }
 
 void TfrmTamryShowMessage::keyPressEvent(QKeyEvent* e)
@@ -212,9 +209,9 @@ int RunPrompt(QPointer<T>& instance, const QString& text, int style, const QStri
     } catch (const std::exception& e) {
         const QString msg = QStringLiteral("TfrmTamryShowMessage MsgBox ERROR: ")
             + QString::fromLocal8Bit(e.what());
-        if (failureDepth == 0 && DM) {
+        if (failureDepth == 0) {
             ++failureDepth;
-            DM->ReportAndExit(msg, true, true, false);
+            TDM::ReportAndExit(msg, true, true, false);
             --failureDepth;
         } else {
             TDM::WriteLog(msg);

@@ -39,20 +39,8 @@ const QColor kCaptionGrey(113, 113, 113);
 
 void Log(const QString& text) { TDM::WriteLog(text); }
 
-// Report, log and quit through the data module (log only when it does not exist).
-// Reports through the data module and ends the exercise with its exit clean-up; before
-// the data module exists, logs (and prompts) and ends the application.
-void reportAndQuit(const QString& text, bool showBox)
-{
-    if (DM) {
-        DM->ReportAndExit(text, showBox, true, true);
-        return;
-    }
-    if (showBox)
-        ShowPrompt(text, 1, kPromptTitle);
-    Log(text);
-    TerminateApplication();
-}
+// Reports through the data module and ends the exercise with its exit clean-up.
+void reportAndQuit(const QString& text, bool showBox) { TDM::ReportAndExit(text, showBox, true, true); }
 
 appart::TBitBtn* toolButton(QWidget* parent, const char* name, const QString& caption, const QRect& r)
 {
@@ -277,7 +265,7 @@ void TfrmTool::closeEvent(QCloseEvent* e)
 
 void TfrmTool::FormClose()
 {
-    const QString dir = DM ? DM->RunDownloadDir : QString();
+    const QString dir = RunContext().folders.RunDownloadDir;
     if (!dir.isEmpty())
         win::SetFileAttributes(dir, win::FILE_ATTRIBUTE_NORMAL);
     if (dir.isEmpty() || !pathutil::DirectoryExists(dir)) {
@@ -395,12 +383,7 @@ void TfrmTool::btnSubmitClick()
             return;
         if (waits >= 12000) {
             const QString text = QStringLiteral("保存答案失败，请稍候再提交。");
-            if (DM)
-                DM->ReportAndExit(text, true, true, false);
-            else {
-                ShowPrompt(text, 1, kPromptTitle);
-                Log(text);
-            }
+            TDM::ReportAndExit(text, true, true, false);
             return;
         }
         TKelPubLib::Delay(10, true);

@@ -19,6 +19,7 @@
 #include "environment/unDMDB.h"
 #include "environment/uPhotoshopFunc.h"
 #include "platform/WinPaths.h"
+#include "question/OperationTypes.h"
 #include "scoring/AnswerArchive.h"
 #include "simulation/desktop/ufrmOperationMain.h"
 #include "typing/UfrmTypeWord.h"
@@ -60,10 +61,11 @@ bool startAbandoned()
 {
     if (!ApplicationQuitting())
         return false;
-    if (DM && DM->ExitCleanUpRan()) {
-        DM->ExitCleanUp();
-        if (!DM->RunDownloadDir.isEmpty())
-            UndoChange(changekind::RunDownloadFolder, DM->RunDownloadDir);
+    if (TDM::ExitCleanUpRan()) {
+        TDM::ExitCleanUp();
+        const QString& downloadDir = RunContext().folders.RunDownloadDir;
+        if (!downloadDir.isEmpty())
+            UndoChange(changekind::RunDownloadFolder, downloadDir);
     }
     return true;
 }
@@ -95,14 +97,14 @@ bool TfrmTool::StartExercise()
 
     // 2. Started without a launch address.
     if (LaunchData.isEmpty()) {
-        if (DM && DM->UserLoginUrl.isEmpty()) {
+        if (RunContext().site.UserLoginUrl.isEmpty()) {
             ShowPrompt(kNoSitePrompt, 1, kPromptTitle);
             TerminateApplication();
             return false;
         }
         ShowPrompt(QStringLiteral("请到Tamry网进行练习！"), 1, kPromptTitle);
         if (!ApplicationQuitting())
-            OpenUrl(DM ? DM->UserLoginUrl : QString());
+            OpenUrl(RunContext().site.UserLoginUrl);
         TerminateApplication();
         return false;
     }
@@ -112,8 +114,7 @@ bool TfrmTool::StartExercise()
     // 3. The examinee folder manager; its root is the process-wide root.
     delete FStuDirManage;
     FStuDirManage = new TStuDirManage();
-    if (DM)
-        DM->StuExamDataRoot = FStuDirManage->ExamRoot;
+    RunContext().folders.StuExamDataRoot = FStuDirManage->ExamRoot;
 
     // 4. The examinee number of the run.
     const QString examineeNo = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -159,8 +160,8 @@ bool TfrmTool::StartExercise()
     if (startAbandoned())
         return false;
     if (!checked) {
-        if (!ApplicationQuitting() && DM)
-            DM->ReportAndExit(QStringLiteral("环境检测不通过，退出程序！"), false, true, true);
+        if (!ApplicationQuitting())
+            TDM::ReportAndExit(QStringLiteral("环境检测不通过，退出程序！"), false, true, true);
         return false;
     }
 
@@ -171,11 +172,10 @@ bool TfrmTool::StartExercise()
     const QString question =
         QStringLiteral("%1%2\\%3\\%4").arg(root, examineeNo, examineeNo).arg(paper.questionid);
     journal::Record(changekind::ExamineeFolder, QStringLiteral("%1%2\\").arg(root, examineeNo));
-    if (DM) {
-        DM->ExamineeDir = QStringLiteral("%1%2\\").arg(root, examineeNo);
-        DM->PracticeDir = practice + QLatin1Char('\\');
-        DM->QuestionDir = question + QLatin1Char('\\');
-    }
+    TRunFolders& folders = RunContext().folders;
+    folders.ExamineeDir = QStringLiteral("%1%2\\").arg(root, examineeNo);
+    folders.PracticeDir = practice + QLatin1Char('\\');
+    folders.QuestionDir = question + QLatin1Char('\\');
 
     // 11. The practice and question folders.
     if (!forceOrTerminate(practice) || !forceOrTerminate(question) || startAbandoned())
@@ -205,8 +205,7 @@ bool TfrmTool::StartExercise()
 
     // 15. The question folder may have been removed meanwhile.
     if (!pathutil::DirectoryExists(question) && !pathutil::ForceDirectories(question)) {
-        if (DM)
-            DM->ReportAndExit(QStringLiteral("启动失败，程序将退出！"), true, true, true);
+        TDM::ReportAndExit(QStringLiteral("启动失败，程序将退出！"), true, true, true);
         return false;
     }
 
@@ -223,13 +222,12 @@ bool TfrmTool::StartExercise()
 bool TfrmTool::EnvironmentCheck()
 {
     const TPaperInfo& paper = FwebServer->PaperInfo;
-    if (DM) {
-        DM->OwnerId = paper.ownerid;
-        DM->K12Stage = paper.k12stage;
-        DM->LaunchOperationType = QString::number(paper.operationtype);
-    }
+    TLaunchValues& launch = RunContext().launch;
+    launch.OwnerId = paper.ownerid;
+    launch.K12Stage = paper.k12stage;
+    launch.LaunchOperationType = QString::number(paper.operationtype);
     const int type = paper.operationtype;
-    btnDo->setVisible(type == 4 || type == 19 || type == 23 || type == 26);
+    btnDo->setVisible(OffersContinueButton(type));
     QString result;
     const bool ok = RunEnvCheckStep(paper.ownerid, paper.k12stage, paper.module, type, result,
                                     [this](bool enabled) { setEnabled(enabled); });
@@ -240,12 +238,12 @@ bool TfrmTool::EnvironmentCheck()
 
 void TfrmTool::SaveAns()
 {
-    if (!FwebServer || !FwebServer->Question || !DM) {
+    if (!FwebServer || !FwebServer->Question) {
         TDM::WriteLog(QStringLiteral("TfrmTool.SaveAns in"));
         TDM::WriteLog(QStringLiteral("TfrmTool.SaveAns out"));
         return;
     }
-    SaveAnswerArchive(*FwebServer->Question, DM->ExamineeDir, bSaving);
+    SaveAnswerArchive(*FwebServer->Question, RunContext().folders.ExamineeDir, bSaving);
 }
 
 // Both are part of SaveAns (the answer archive writes their log lines).
@@ -331,10 +329,6 @@ bool TfrmTool::QuestionHasMaterial() const
     return FwebServer && !FwebServer->PaperInfo.urls.maturl.isEmpty();
 }
 QString TfrmTool::OperationPath() const { return FwebServer ? FwebServer->OperationPath : QString(); }
-QString TfrmTool::QuestionDir() const { return DM ? DM->QuestionDir : QString(); }
+QString TfrmTool::QuestionDir() const { return RunContext().folders.QuestionDir; }
 
-QString TfrmTool::ExamineeFolder() const
-{
-    const QString root = DM ? DM->StuExamDataRoot : QString();
-    return root + TStudents.StuNO;
-}
+QString TfrmTool::ExamineeFolder() const { return RunContext().folders.StuExamDataRoot + TStudents.StuNO; }

@@ -48,17 +48,11 @@ bool g_proxyClosed = false; // the restore has run: the exercise changes the pro
 void Trace(const QString& text) { TDM::WriteLog(text, nullptr, MSG_ERROR); }
 
 // The log lines of the browser preparation go through the report procedure, logged only.
-void Report(const QString& text)
-{
-    if (DM)
-        DM->ReportAndExit(text, false, true, false);
-    else
-        Trace(text);
-}
+void Report(const QString& text) { TDM::ReportAndExit(text, false, true, false); }
 
 QString ExceptionText(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
-QString favoritesDir() { return DM ? DM->FavoritesDir : QString(); }
+QString favoritesDir() { return RunContext().folders.FavoritesDir; }
 
 // A folder whose contents may be deleted: an absolute folder below a drive root.
 bool isDeletableFolder(const QString& dir)
@@ -104,14 +98,15 @@ void holdProxy();
 // forgotten: the restore then writes the switched-off setting.
 void forgetLeftoverProxy()
 {
-    if (!DM || DM->SavedProxyHost != QLatin1String("127.0.0.1") || DM->SavedProxyPort != 8080)
+    TBrowserSnapshot& s = BrowserSnapshot();
+    if (!s.proxyHeld || s.savedProxyHost != QLatin1String("127.0.0.1") || s.savedProxyPort != 8080)
         return;
     SetProxy(QString(), QString(), false);
     TKelPubLib::Delay(10, false);
     SetProxy(QString(), QString(), false);
-    DM->SavedProxyHost.clear();
-    DM->SavedProxyPort = 0;
-    DM->SavedProxyEnabled = false;
+    s.savedProxyHost.clear();
+    s.savedProxyPort = 0;
+    s.savedProxyEnabled = false;
     holdProxy();
 }
 
@@ -335,23 +330,20 @@ bool KelTamry_SoftEnvInit(const TQuestion& question)
     if (!IsBrowserQuestion(question.OperationType))
         return true;
     try {
-        if (DM) {
-            DM->IEEnvironment = true;
-            DM->ProxyRestore = true;
-        }
+        BrowserSnapshot().ieEnvironment = true;
+        BrowserSnapshot().proxyRestore = true;
         return KelTamry_IE_Init(true);
     } catch (const std::exception& e) {
-        if (DM)
-            DM->ReportAndExit(QStringLiteral("TDM.KelTamry_SoftEnvInit ERROR: ") + ExceptionText(e), false,
-                              true, true);
+        TDM::ReportAndExit(QStringLiteral("TDM.KelTamry_SoftEnvInit ERROR: ") + ExceptionText(e), false, true,
+                           true);
         return false;
     }
 }
 
 QString FavoritesBackupDir()
 {
-    const QString root = DM ? DM->StuExamDataRoot : QStringLiteral("D:\\");
-    return pathutil::IncludeTrailingBackslash(root) + QStringLiteral("Favorites\\");
+    return pathutil::IncludeTrailingBackslash(RunContext().folders.StuExamDataRoot)
+        + QStringLiteral("Favorites\\");
 }
 
 bool FavoritesBackupComplete() { return win::PathIsFile(markerPath()); }
@@ -388,7 +380,7 @@ bool KelTamry_IE_Init(bool backup)
                 return false;
             }
         }
-        if (DM && DM->IEEnvironment) {
+        if (BrowserSnapshot().ieEnvironment) {
             Report(QStringLiteral("TDM.KelTamry_IE_Init CLEAR：%1").arg(QStringLiteral("清空IE")));
             holdTypedUrls();
             ClearFavorites();
@@ -436,19 +428,20 @@ void ClearUrlCache()
 
 void ReadCurrentProxy()
 {
-    if (!DM || DM->SavedProxyHost != QLatin1String("-1"))
+    TBrowserSnapshot& s = BrowserSnapshot();
+    if (s.proxyHeld)
         return;
-    DM->SavedProxyHost.clear();
-    DM->SavedProxyPort = 0;
-    DM->SavedProxyEnabled = false;
+    s.savedProxyHost.clear();
+    s.savedProxyPort = 0;
+    s.savedProxyEnabled = false;
     holdProxy();
-    BrowserSnapshot().proxyHeld = true;
+    s.proxyHeld = true;
 
     win::InternetProxyInfo info;
     QString text;
     if (win::InternetQueryProxy(info) && info.accessType == win::INTERNET_OPEN_TYPE_PROXY)
         text = info.proxy;
-    DM->SavedProxyEnabled = !text.isEmpty();
+    s.savedProxyEnabled = !text.isEmpty();
     const int http = text.indexOf(QStringLiteral("http="));
     if (http >= 0) {
         text = text.mid(http + 5);
@@ -460,8 +453,8 @@ void ReadCurrentProxy()
     if (colon >= 0) {
         bool ok = false;
         const int port = text.mid(colon + 1).toInt(&ok);
-        DM->SavedProxyPort = ok ? port : 0;
-        DM->SavedProxyHost = text.left(colon);
+        s.savedProxyPort = ok ? port : 0;
+        s.savedProxyHost = text.left(colon);
     }
 }
 
@@ -486,10 +479,8 @@ void SetExerciseProxy(const QString& host, const QString& port, bool enable)
               + QStringLiteral(" not set, the browser settings were restored"));
         return;
     }
-    if (DM) {
-        ReadCurrentProxy();
-        DM->ProxyRestore = true;
-    }
+    ReadCurrentProxy();
+    BrowserSnapshot().proxyRestore = true;
     SetProxy(host, port, enable);
 }
 
@@ -744,14 +735,15 @@ bool KelTamry_IE_Restore()
     }
     bool ok = true;
     try {
-        if (DM && DM->IEEnvironment) {
+        TBrowserSnapshot& s = BrowserSnapshot();
+        if (s.ieEnvironment) {
             KillUntilGone(kBrowserExe);
             Report(QStringLiteral("TDM.KelTamry_IE_Restore RESTORE：%1").arg(QStringLiteral("恢复IE")));
             RestoreFavorites();
             RestoreTypedUrls();
-            DM->IEEnvironment = false;
+            s.ieEnvironment = false;
         }
-        if (DM && DM->ProxyRestore) {
+        if (s.proxyRestore) {
             forgetLeftoverProxy();
             RestoreProxy();
             TKelPubLib::Delay(10, false);
@@ -763,7 +755,7 @@ bool KelTamry_IE_Restore()
             KillUntilGone(kBrowserExe);
             RestoreProxy();
             ClearUrlCache();
-            DM->ProxyRestore = false;
+            s.proxyRestore = false;
         }
         RestoreMailAccounts();
     } catch (...) {

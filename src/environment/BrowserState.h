@@ -25,7 +25,7 @@ bool KelTamry_IE_Restore();
 void ClearIEHistory();
 void ClearFavorites();
 void ClearUrlCache();
-// Fills the saved proxy (DM) once, while its host is still "-1".
+// Takes the proxy in effect into the browser snapshot once (while it is not held yet).
 void ReadCurrentProxy();
 void SetProxy(const QString& host, const QString& port, bool enable);
 QString LocalSiteUrl();
@@ -81,9 +81,16 @@ TRegKeySnapshot ReadRegKeySnapshot(const QString& key);
 bool WriteRegValueSnapshot(const QString& key, const TRegValueSnapshot& value);
 bool WriteRegKeySnapshot(const TRegKeySnapshot& key);
 
-// What the restore routines put back. A part is held once it was taken.
+// The browser's part of the run: what the exercise changed and what the restore
+// routines put back. A part is held once it was taken.
 struct TBrowserSnapshot {
+    bool ieEnvironment = false; // favourites and typed addresses were prepared: restore them
+    bool proxyRestore = false; // the proxy may have been changed: restore it
     bool proxyHeld = false; // ProxyServer and ProxyEnable as read by ReadCurrentProxy
+    // The proxy in effect when it was read (host "" and port 0 when none).
+    QString savedProxyHost;
+    int savedProxyPort = 0;
+    bool savedProxyEnabled = false;
     TRegValueSnapshot proxyServer;
     TRegValueSnapshot proxyEnable;
     bool typedUrlsHeld = false;

@@ -86,45 +86,46 @@ QString CheckerDownloadAddress(const QString& checksoftValue)
         return machine;
     const QString value = checksoftValue.trimmed();
     // A path names a page of the site.
-    if (value.startsWith(QLatin1Char('/')) && DM)
-        return onSite(DM->WebUrl, value);
+    if (value.startsWith(QLatin1Char('/')))
+        return onSite(RunContext().site.WebUrl, value);
     return checksoftValue;
 }
 
 bool ReadConfig()
 {
-    if (!DM)
-        return false;
-    TDM& dm = *DM;
+    TRunFolders& folders = RunContext().folders;
+    TSiteConfig& config = RunContext().site;
     const TIniFile ini(configFile());
     QString root = ini.ReadString(kSection, QStringLiteral("StuExamData"), kDefaultRoot).trimmed();
     QString upload = ini.ReadString(kSection, QStringLiteral("UploadPath"), kDefaultUpload).trimmed();
     const QString oldNo = ini.ReadString(kSection, QStringLiteral("StuNO")).trimmed();
 
-    dm.RunDownloadDir.clear();
-    dm.ProgramDir = win::ProgramDir();
-    dm.SubjectsDir = dm.ProgramDir + QStringLiteral("subjects\\");
-    dm.IEMaterialDir = dm.ProgramDir + QStringLiteral("img2\\operation\\IE");
+    folders.RunDownloadDir.clear();
+    folders.ProgramDir = win::ProgramDir();
+    folders.SubjectsDir = folders.ProgramDir + QStringLiteral("subjects\\");
+    folders.IEMaterialDir = folders.ProgramDir + QStringLiteral("img2\\operation\\IE");
 
     const TSiteAddresses site = ReadSiteAddresses(ini.ReadString(kSection, QStringLiteral("WebUrl")),
                                                   ini.ReadString(kSection, QStringLiteral("URL_USER_LOGIN")),
                                                   ini.ReadString(kSection, QStringLiteral("Download")));
-    dm.WebUrl = site.webUrl;
-    dm.UserLoginUrl = site.loginUrl;
-    dm.ProductionFormat = ini.ReadInteger(kSection, QStringLiteral("KelTamry_DEBUG"), 0) == 0;
-    dm.DownloadPageUrl = site.download;
+    config.WebUrl = site.webUrl;
+    config.UserLoginUrl = site.loginUrl;
+    config.ProductionFormat = ini.ReadInteger(kSection, QStringLiteral("KelTamry_DEBUG"), 0) == 0;
+    config.DownloadPageUrl = site.download;
 
     if (root.isEmpty())
         root = kDefaultRoot;
     if (!AdjustPath(root))
         return failCreate(root);
-    dm.ExamRoot = root;
+    folders.ExamRoot = root;
 
-    dm.PrevExamineeDir.clear();
+    folders.PrevExamineeDir.clear();
     if (!oldNo.isEmpty()) {
-        dm.PrevExamineeDir = root + oldNo;
-        if (pathutil::DirectoryExists(dm.PrevExamineeDir) && !DeleteDirTree(dm.PrevExamineeDir, false, false))
-            TDM::WriteLog(QStringLiteral("删除") + dm.PrevExamineeDir + QStringLiteral("失败,请手动删除"));
+        folders.PrevExamineeDir = root + oldNo;
+        if (pathutil::DirectoryExists(folders.PrevExamineeDir)
+            && !DeleteDirTree(folders.PrevExamineeDir, false, false))
+            TDM::WriteLog(QStringLiteral("删除") + folders.PrevExamineeDir
+                          + QStringLiteral("失败,请手动删除"));
     }
 
     if (!pathutil::DirectoryExists(root) && !pathutil::ForceDirectories(root))
@@ -136,7 +137,7 @@ bool ReadConfig()
         return failCreate(upload);
     if (!pathutil::DirectoryExists(upload) && !pathutil::ForceDirectories(upload))
         return failCreate(upload);
-    dm.UploadRoot = upload;
+    folders.UploadRoot = upload;
     return true;
 }
 
@@ -144,8 +145,5 @@ void WriteStuNO(const QString& examineeNo)
 {
     TIniFile ini(configFile());
     ini.WriteString(kSection, QStringLiteral("StuNO"), examineeNo);
-    if (DM) {
-        const QString root = DM->ExamRoot.isEmpty() ? DM->StuExamDataRoot : DM->ExamRoot;
-        DM->ExamineeDir = pathutil::IncludeTrailingBackslash(root + examineeNo);
-    }
+    RunContext().folders.ExamineeDir = pathutil::IncludeTrailingBackslash(RunExamRoot() + examineeNo);
 }

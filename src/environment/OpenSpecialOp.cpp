@@ -7,6 +7,7 @@
 #include "platform/Ansi.h"
 #include "platform/WinProcess.h"
 #include "environment/StepTableDM.h"
+#include "question/OperationTypes.h"
 #include "question/TQuestion.h"
 
 namespace {
@@ -26,12 +27,12 @@ QString DecodeFileName(const QString& text)
 
 bool HasExtension(const QString& name) { return !pathutil::ExtractFileExt(name).isEmpty(); }
 
-// The file of the current step: for Word and Excel para1 (para2 when para1 names no
-// file with an extension); for PowerPoint and FrontPage para2, falling back to para1.
-QString StepFileName(int type)
+// The file of the current step, named in para1 or para2 as the type's column says,
+// falling back to the other one (para1 when it names no file with an extension).
+QString StepFileName(const TFileStart& start)
 {
-    const TTamryQuestionStepInfo& step = DM->CurrentStep;
-    if (type == 8 || type == 16) {
+    const TTamryQuestionStepInfo& step = RunContext().steps.CurrentStep;
+    if (start.documentInPara2) {
         QString name = DecodeFileName(step.para2);
         if (name.isEmpty())
             name = DecodeFileName(step.para1);
@@ -43,7 +44,7 @@ QString StepFileName(int type)
     return name;
 }
 
-bool IsScoredStep() { return DM->CurrentStep.isscore != QStringLiteral("0"); }
+bool IsScoredStep() { return RunContext().steps.CurrentStep.isscore != QStringLiteral("0"); }
 
 void OpenFile(const QString& program, const QString& file)
 {
@@ -60,77 +61,42 @@ void OpenSepcialOp(int type, const QString& programPath, const QString& operatio
     const QString q = QString::number(question ? question->QuestionId : 0);
     const QString folder = operationFolder + q + QStringLiteral("\\");
 
-    QString program;
-    QString knowledge;
-    switch (type) {
-    case 6:
-        program = QStringLiteral("WINWORD.EXE");
-        knowledge = QStringLiteral("6002");
+    const TFileStart start = OperationFileStart(type);
+    const QString& program = start.program;
+    if (!program.isEmpty())
+        RunContext().programs.ProgramToClose = JournalProgram(program);
+
+    switch (start.kind) {
+    case TFileStartKind::Recorder:
+        LaunchRecorder(programPath, folder, question);
         break;
-    case 7:
-        program = QStringLiteral("EXCEL.EXE");
-        knowledge = QStringLiteral("7002");
+    case TFileStartKind::Document:
+        if (FindStepByKnowledge(start.documentKnowledge) && IsScoredStep())
+            OpenFile(program, folder + StepFileName(start));
+        else
+            TStartApp::Start(programPath);
         break;
-    case 8:
-        program = QStringLiteral("POWERPNT.EXE");
-        knowledge = QStringLiteral("8002");
-        break;
-    case 16:
-        program = QStringLiteral("FRONTPG.EXE");
-        knowledge = QStringLiteral("16001");
-        break;
-    case 29:
-        program = QStringLiteral("wordpad.exe");
-        knowledge = QStringLiteral("6002");
-        break;
-    case 27:
-        program = QStringLiteral("mspaint.exe");
-        break;
-    default:
+    case TFileStartKind::DocumentOrRecorder: {
+        bool recorderStep = false;
+        bool found = FindStepByKnowledge(start.documentKnowledge);
+        if (!found) {
+            found = FindStepByKnowledge(start.recorderKnowledge);
+            recorderStep = found;
+        }
+        if (found && IsScoredStep()) {
+            if (recorderStep)
+                LaunchRecorder(programPath, folder, question);
+            else
+                OpenFile(program, folder + StepFileName(start));
+        } else if (recorderStep) {
+            LaunchRecorder(programPath, folder, question);
+        } else {
+            TStartApp::Start(programPath);
+        }
         break;
     }
-    if (!program.isEmpty() && DM)
-        DM->ProgramToClose = JournalProgram(program);
-
-    if (DM) {
-        switch (type) {
-        case 27:
-        case 31:
-        case 32:
-        case 34:
-            LaunchRecorder(programPath, folder, question);
-            break;
-        case 6:
-        case 7:
-        case 8:
-        case 16:
-            if (FindStepByKnowledge(knowledge) && IsScoredStep())
-                OpenFile(program, folder + StepFileName(type));
-            else
-                TStartApp::Start(programPath);
-            break;
-        case 29: {
-            bool recorderStep = false;
-            bool found = FindStepByKnowledge(QStringLiteral("6002"));
-            if (!found) {
-                found = FindStepByKnowledge(QStringLiteral("29002"));
-                recorderStep = found;
-            }
-            if (found && IsScoredStep()) {
-                if (recorderStep)
-                    LaunchRecorder(programPath, folder, question);
-                else
-                    OpenFile(program, folder + StepFileName(6));
-            } else if (recorderStep) {
-                LaunchRecorder(programPath, folder, question);
-            } else {
-                TStartApp::Start(programPath);
-            }
-            break;
-        }
-        default:
-            break;
-        }
+    case TFileStartKind::None:
+        break;
     }
 
     if (question)

@@ -7,8 +7,8 @@
 
 class TQuestion;
 
-// type: the operation type (6, 7, 8, 16, 27, 29, 31, 32, 34); programPath: the
-// program path of the type; operationFolder: the work folder with trailing
+// type: an operation type that starts by the file start (its OperationFileStart column
+// says how); programPath: the program path of the type; operationFolder: the work folder with trailing
 // backslash (the question folder is operationFolder + question id + "\").
-// Sets DM->ProgramToClose for the chosen program and the question's answer to "1".
+// Sets RunContext().programs.ProgramToClose for the chosen program and the question's answer to "1".
 void OpenSepcialOp(int type, const QString& programPath, const QString& operationFolder, TQuestion* question);

@@ -38,14 +38,7 @@ QString ExceptionText(const std::exception& e) { return QString::fromLocal8Bit(e
 
 void Report(const QString& text, bool showBox, bool writeLog, bool quit)
 {
-    if (DM) {
-        DM->ReportAndExit(text, showBox, writeLog, quit);
-        return;
-    }
-    if (showBox)
-        ShowPrompt(text, 1, kPromptTitle);
-    if (writeLog)
-        Log(text);
+    TDM::ReportAndExit(text, showBox, writeLog, quit);
 }
 
 } // namespace
@@ -108,8 +101,7 @@ TStartApp::TStartApp(const QString& path) : TSoftwareStartThread(5000), m_path(p
 {
     // The name of the program to close is known before the thread runs, so a clean-up
     // that follows at once never misses it.
-    if (DM)
-        DM->ProgramToClose = JournalProgram(pathutil::ExtractFileName(path.trimmed()));
+    RunContext().programs.ProgramToClose = JournalProgram(pathutil::ExtractFileName(path.trimmed()));
 }
 
 void TStartApp::Start(const QString& path) { (new TStartApp(path))->start(); }
@@ -217,17 +209,17 @@ void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion
     // the given path only stands in for that name.
     Q_UNUSED(programPath);
 
-    if (DM)
-        DM->RecorderToClose = JournalProgram(console);
+    RunContext().programs.RecorderToClose = JournalProgram(console);
     if (!pathutil::DirectoryExists(folder))
         pathutil::ForceDirectories(folder);
 
     if (win::IsProcessRunning(program)) {
         // The running program is the student's own, not one this exercise started:
         // the exit below must not close it (and lose its unsaved work).
-        if (DM && DM->ProgramToClose.compare(program, Qt::CaseInsensitive) == 0) {
-            ForgetProgram(DM->ProgramToClose);
-            DM->ProgramToClose.clear();
+        QString& toClose = RunContext().programs.ProgramToClose;
+        if (toClose.compare(program, Qt::CaseInsensitive) == 0) {
+            ForgetProgram(toClose);
+            toClose.clear();
         }
         Report(title + QStringLiteral("软件正在运行，请先将其关闭，") + QStringLiteral("\r\n")
                    + QStringLiteral("然后通过点击考试软件图标打开!"),
@@ -278,20 +270,18 @@ void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion
 QString FormatMissingNames()
 {
     QString text;
-    if (!DM)
-        return text;
-    for (int i = 0; i < DM->MissingNames.size(); ++i)
-        text += QString::asprintf("%d. %s", i + 1, DM->MissingNames.at(i).toUtf8().constData())
+    const QStringList& missing = RunContext().check.MissingNames;
+    for (int i = 0; i < missing.size(); ++i)
+        text += QString::asprintf("%d. %s", i + 1, missing.at(i).toUtf8().constData())
             + QStringLiteral("\r\n");
     return text;
 }
 
 bool ChecksoftResult(const QString& resultFile)
 {
-    if (!DM)
-        return false;
-    DM->MissingNames.clear();
-    DM->MissingCodes.clear();
+    TEnvironmentCheck& check = RunContext().check;
+    check.MissingNames.clear();
+    check.MissingCodes.clear();
     try {
         const TIniFile ini(resultFile);
         const QStringList keys = ini.ReadSection(QStringLiteral("CheckResult"));
@@ -310,15 +300,15 @@ bool ChecksoftResult(const QString& resultFile)
             if (name.isEmpty())
                 continue;
             if (installed == 0) {
-                DM->MissingNames.append(name);
-                DM->MissingCodes.append(QString::number(code));
+                check.MissingNames.append(name);
+                check.MissingCodes.append(QString::number(code));
             }
         }
     } catch (const std::exception& e) {
         Log(QStringLiteral("CheckEnv ChecksoftResult ERROR: ") + ExceptionText(e));
         return false;
     }
-    return DM->MissingNames.isEmpty();
+    return check.MissingNames.isEmpty();
 }
 
 int CheckEnv(const QString& ownerId, const QString& stage, const QString& module, int type)
@@ -330,8 +320,7 @@ int CheckEnv(const QString& ownerId, const QString& stage, const QString& module
         const TIniFile ini(programDir + QStringLiteral("checksoft.ini"));
         required = ini.ReadString(QStringLiteral("env"), key).trimmed();
         const QString download = ini.ReadString(QStringLiteral("download"), ownerId);
-        if (DM)
-            DM->SoftDownloadUrl = CheckerDownloadAddress(download);
+        RunContext().check.SoftDownloadUrl = CheckerDownloadAddress(download);
     } catch (const std::exception& e) {
         Log(QStringLiteral("CheckEnv readEnvString ERROR: ") + ExceptionText(e));
         required.clear();
@@ -340,8 +329,7 @@ int CheckEnv(const QString& ownerId, const QString& stage, const QString& module
         return CHECKENV_NOT_REQUIRED;
 
     const QString code = CheckEnvResult(type, required);
-    if (DM)
-        DM->VersionCode = code;
+    RunContext().check.VersionCode = code;
     if (code.isEmpty())
         return CHECKENV_NOT_REQUIRED;
 
@@ -424,8 +412,8 @@ qintptr OpenUrl(const QString& url)
 {
     try {
         QString target = url;
-        if (target.isEmpty() && DM)
-            target = DM->WebUrl;
+        if (target.isEmpty())
+            target = RunContext().site.WebUrl;
         const QString t = target.trimmed();
         if (!t.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
             && !t.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
@@ -444,7 +432,7 @@ qintptr OpenUrl(const QString& url)
 
 bool OpenDownloadPage()
 {
-    const QString url = DM ? DM->SoftDownloadUrl : QString();
+    const QString url = RunContext().check.SoftDownloadUrl;
     try {
         const qintptr r = OpenUrl(url);
         if (r <= 31) {
@@ -676,18 +664,18 @@ void ForgetProgram(const QString& image)
 
 void CloseOperationSoftware()
 {
-    if (!DM)
-        return;
-    UndoChange(changekind::Program, DM->RecorderToClose);
-    if (DM->ProgramToClose.toUpper() == QStringLiteral("IEXPLORE.EXE") && !DM->IEEnvironment) {
+    const TProgramsToClose& programs = RunContext().programs;
+    UndoChange(changekind::Program, programs.RecorderToClose);
+    if (programs.ProgramToClose.toUpper() == QStringLiteral("IEXPLORE.EXE")
+        && !BrowserSnapshot().ieEnvironment) {
         // A browser that the exercise did not prepare stays open; the next start leaves
         // it open too.
-        ForgetProgram(DM->ProgramToClose);
-    } else if (UndoChange(changekind::Program, DM->ProgramToClose)) {
+        ForgetProgram(programs.ProgramToClose);
+    } else if (UndoChange(changekind::Program, programs.ProgramToClose)) {
         // The program was ended by its name in any letter case, so the entries of that
         // name recorded in another letter case (the registered path's name before the
         // start, "Photoshop.exe" and "PhotoShop.exe") are closed with it.
-        ForgetProgram(DM->ProgramToClose);
+        ForgetProgram(programs.ProgramToClose);
     }
     // What the programs started and what left their sessions' names behind.
     EndExercisePrograms();

@@ -12,7 +12,7 @@ class TQuestion;
 
 // A self-freeing worker thread that starts the operation software at Path. Start()
 // creates it running, the only way to make one, so the software is started once; the
-// thread deletes itself when done. It sets DM->ProgramToClose before it runs, so that
+// thread deletes itself when done. It sets RunContext().programs.ProgramToClose before it runs, so that
 // a clean-up that follows at once already knows what to close. When the application
 // quits while it still runs, it is waited for (a few seconds) before the application
 // object goes.
@@ -43,10 +43,10 @@ constexpr int CHECKENV_INIT_FAILED = -3; // an old result file could not be dele
 constexpr int CHECKENV_NO_RESULT = -4; // the checker wrote no result file
 constexpr int CHECKENV_TIMEOUT = -5; // the checker ran too long
 int CheckEnv(const QString& ownerId, const QString& stage, const QString& module, int type);
-// Reads the checker's result file (a Windows path) into DM->MissingNames and
-// DM->MissingCodes; true when nothing is missing.
+// Reads the checker's result file (a Windows path) into RunContext().check.MissingNames and
+// MissingCodes; true when nothing is missing.
 bool ChecksoftResult(const QString& resultFile);
-// DM->MissingNames as numbered lines "1. name\r\n2. name\r\n".
+// RunContext().check.MissingNames as numbered lines "1. name\r\n2. name\r\n".
 QString FormatMissingNames();
 
 // The environment-check step of the toolbar's start-up: runs CheckEnv, sets

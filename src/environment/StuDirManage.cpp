@@ -31,12 +31,7 @@ QString exceptionText(const std::exception& e) { return QString::fromLocal8Bit(e
 constexpr int kPlatformId = 2;
 constexpr int kVerPlatformWin32Nt = 2;
 
-QString programDir()
-{
-    if (DM && !DM->ProgramDir.isEmpty())
-        return pathutil::IncludeTrailingBackslash(DM->ProgramDir);
-    return win::ProgramDir();
-}
+QString programDir() { return RunProgramDir(); }
 
 // The used drive letters of the logical drive strings, upper case. maxEntries limits
 // the walk to the first entries (0 = all).

@@ -48,11 +48,7 @@ std::optional<TPreferencesPaths> preferencesPaths()
 QString programPslogfst() { return win::ProgramDir() + QStringLiteral("pslogfst\\"); }
 
 // The drive letter of the StuExamData root.
-QString rootLetter()
-{
-    const QString root = DM ? DM->StuExamDataRoot.trimmed() : QString();
-    return root.left(1);
-}
+QString rootLetter() { return RunContext().folders.StuExamDataRoot.trimmed().left(1); }
 
 void copyFailed(const QString& source, const QString& dest)
 {
@@ -303,10 +299,8 @@ void TPhotoShopSet::RecordPsHistory(const QString& HistFile, QString& ErrText)
 
 TStartPhotoShop::TStartPhotoShop(const QString& HistFile) : TSoftwareStartThread(20000), FHistFile(HistFile)
 {
-    if (DM) {
-        DM->ProgramToClose = JournalProgram(QStringLiteral("PhotoShop.exe"));
-        FVersionCode = DM->VersionCode;
-    }
+    RunContext().programs.ProgramToClose = JournalProgram(QStringLiteral("PhotoShop.exe"));
+    FVersionCode = RunContext().check.VersionCode;
 }
 
 void TStartPhotoShop::Start(const QString& HistFile) { (new TStartPhotoShop(HistFile))->start(); }

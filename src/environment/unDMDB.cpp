@@ -36,6 +36,24 @@ QString strCurDisk;
 TStudentsRec TStudents;
 TDM* DM = nullptr;
 
+TRunContext& RunContext()
+{
+    static TRunContext context;
+    return context;
+}
+
+QString RunProgramDir()
+{
+    const QString& dir = RunContext().folders.ProgramDir;
+    return dir.isEmpty() ? win::ProgramDir() : pathutil::IncludeTrailingBackslash(dir);
+}
+
+QString RunExamRoot()
+{
+    const TRunFolders& f = RunContext().folders;
+    return f.ExamRoot.isEmpty() ? f.StuExamDataRoot : f.ExamRoot;
+}
+
 namespace {
 
 std::atomic<bool> g_quitting{false};
@@ -140,26 +158,29 @@ TDM::TDM(QObject* parent) : QObject(parent)
 TDM::~TDM()
 {
     if (DM == this) {
-        if (!m_exitCleanUpRan) {
+        if (!RunContext().exitCleanUpRan) {
             try {
                 closeEntriesLeftByADirectEnd();
             } catch (...) {
             }
         }
         DM = nullptr;
+        // The shared variables end with the module, the browser's part as well.
+        RunContext() = TRunContext{};
+        ResetBrowserState();
     }
 }
 
 void TDM::DataModuleCreate()
 {
-    FavoritesDir = GetFavoritesDir();
-    MissingNames.clear();
-    MissingCodes.clear();
+    RunContext().folders.FavoritesDir = GetFavoritesDir();
+    RunContext().check.MissingNames.clear();
+    RunContext().check.MissingCodes.clear();
 }
 
 void TDM::ReportAndExit(const QString& text, bool showBox, bool writeLog, bool quit)
 {
-    LastMessage = text;
+    RunContext().LastMessage = text;
     if (showBox)
         ShowPrompt(text, 1, kPromptTitle);
     if (writeLog)
@@ -172,7 +193,7 @@ void TDM::ReportAndExit(const QString& text, bool showBox, bool writeLog, bool q
 
 void TDM::ExitCleanUp()
 {
-    m_exitCleanUpRan = true;
+    RunContext().exitCleanUpRan = true;
     // Each clean-up step is best effort: a failure is logged by the step and the next
     // step runs.
     auto step = [](auto&& fn) {
@@ -184,13 +205,14 @@ void TDM::ExitCleanUp()
             WriteLog(QStringLiteral("TDM.ReportAndExit ERROR: unknown exception"));
         }
     };
-    step([this] {
-        if (ExamineeDir.isEmpty())
+    step([] {
+        const QString examineeDir = RunContext().folders.ExamineeDir;
+        if (examineeDir.isEmpty())
             return;
         // Emptied, then removed when nothing was left in it: every run has a folder of
         // its own, so an empty one would only pile up run after run.
-        if (UndoChange(changekind::ExamineeFolder, ExamineeDir))
-            win::RemoveDirectory(pathutil::ExcludeTrailingBackslash(ExamineeDir));
+        if (UndoChange(changekind::ExamineeFolder, examineeDir))
+            win::RemoveDirectory(pathutil::ExcludeTrailingBackslash(examineeDir));
     });
     step([] { KillTask(QStringLiteral("zSvr.exe")); });
     step([] { KillTask(QStringLiteral("EmailServer.exe")); });
@@ -209,24 +231,7 @@ void TDM::ExitCleanUp()
 
 void TDM::WriteLog(const QString& text, const QObject* sender, int level)
 {
-    try {
-        const ILogCtrlPtr logger = ProcessLogger();
-        if (!logger)
-            return;
-        const TLogType l = static_cast<TLogType>(qBound(0, level, 4));
-        logger->Write(l, sender, text);
-    } catch (...) {
-        // Logging never stops the exercise.
-    }
-}
-
-void TDM::WriteInfoLog(const QString& text)
-{
-    try {
-        if (Logger)
-            Logger->Info(text);
-    } catch (...) {
-    }
+    RunLog(text, static_cast<TLogType>(qBound(0, level, 4)), sender);
 }
 
 QString TDM::GetFavoritesDir()
@@ -253,7 +258,7 @@ bool TDM::ExtractArchive(const QString& archiveFile, const QString& targetDir, c
     return false;
 }
 
-QString TDM::RtfToText(const QString& rtf) const { return ::RtfToText(rtf).left(RtfTextMaxLength); }
+QString TDM::RtfToText(const QString& rtf) { return ::RtfToText(rtf).left(RtfTextMaxLength); }
 
 bool TDM::DriveReady(const QString& path)
 {
@@ -270,9 +275,7 @@ bool TDM::DriveReady(const QString& path)
 void TDM::ReadLocalVersion(QString& version)
 {
     try {
-        const QString dir = ProgramDir.isEmpty() ? win::ProgramDir()
-                                                 : pathutil::IncludeTrailingBackslash(ProgramDir);
-        TIniFile ini(dir + QStringLiteral("Config.ini"));
+        TIniFile ini(RunProgramDir() + QStringLiteral("Config.ini"));
         version = ini.ReadString(QStringLiteral("LOCAL"), QStringLiteral("VERSION")).trimmed();
     } catch (const std::exception& e) {
         version.clear();

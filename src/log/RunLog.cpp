@@ -21,9 +21,13 @@ ILogCtrlPtr ProcessLogger()
     return g_logger;
 }
 
-void RunLog(const QString& text, TLogType level)
+void RunLog(const QString& text, TLogType level, const QObject* sender)
 {
-    const ILogCtrlPtr logger = ProcessLogger();
-    if (logger)
-        logger->Write(level, nullptr, text);
+    try {
+        const ILogCtrlPtr logger = ProcessLogger();
+        if (logger)
+            logger->Write(level, sender, text);
+    } catch (...) {
+        // Logging never stops the exercise.
+    }
 }

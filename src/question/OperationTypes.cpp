@@ -10,6 +10,22 @@ namespace {
 
 enum PathKind { PathLiteral, PathCommand, PathAppPaths, PathCanStart };
 
+struct FileStartRow {
+    TFileStartKind kind = TFileStartKind::None;
+    const char* program = nullptr;
+    const char* documentKnowledge = nullptr;
+    const char* recorderKnowledge = nullptr;
+    bool documentInPara2 = false;
+};
+
+// The desktop-set questions: the continue button, the desktop's features, and whether
+// the mode is the step level.
+struct DesktopRow {
+    bool continueButton = false;
+    TDesktopFeatures features;
+    bool modeIsStepLevel = false;
+};
+
 struct OpRow {
     int type;
     const char* name; // nullptr: no display name
@@ -21,27 +37,37 @@ struct OpRow {
     int desktopMode;
     TAnswerKeeping keeping = TAnswerKeeping::AnswerText;
     bool pathIsProgramName = false; // the path need not name an existing file
+    FileStartRow fileStart = {};
+    DesktopRow desktop = {};
 };
 
 using M = TStartMode;
 using K = TAnswerKeeping;
+using N = TDesktopNetwork;
+using W = TDesktopIEWindow;
+
+constexpr FileStartRow document(const char* program, const char* knowledge, bool inPara2 = false)
+{
+    return {TFileStartKind::Document, program, knowledge, nullptr, inPara2};
+}
+constexpr FileStartRow recorder(const char* program = nullptr) { return {TFileStartKind::Recorder, program}; }
+
+// The desktop of a desktop-set question; continueButton: the toolbar offers "续做本题".
+constexpr DesktopRow desk(bool continueButton, TDesktopFeatures features, bool modeIsStepLevel = false)
+{
+    return {continueButton, features, modeIsStepLevel};
+}
+
+// clang-format off
 const OpRow kRows[] = {
     {1, "C", nullptr, PathLiteral, {"C"}, nullptr, M::Nothing, 0},
     {2, "Logo", nullptr, PathLiteral, {"logo"}, nullptr, M::Nothing, 0},
     {3, "VF", nullptr, PathCommand, {"Visual.FoxPro.Project"}, nullptr, M::Program, 0},
-    {4, "IIS设置题", nullptr, PathLiteral, {"IISSet"}, "", M::SimulatedDesktop, 4},
+    {4, "IIS设置题", nullptr, PathLiteral, {"IISSet"}, "", M::SimulatedDesktop, 4, K::AnswerText, false, {}, desk(true, {.iisHotSpot = true})},
     {5, "Windows", nullptr, PathLiteral, {"Windows"}, "", M::Explorer, 0, K::DesktopShortcuts},
-    {6, "Word", nullptr, PathCommand, {"wordhtmlfile"}, "1,2,3", M::FileStart, 0, K::DocumentMark},
-    {7, "Excel", nullptr, PathCommand, {"excelhtmlfile"}, "10,11,12", M::FileStart, 0, K::DocumentMark},
-    {8,
-     "Powerpoint",
-     nullptr,
-     PathCommand,
-     {"powerpointhtmlfile"},
-     "20,21,22",
-     M::FileStart,
-     0,
-     K::DocumentMark},
+    {6, "Word", nullptr, PathCommand, {"wordhtmlfile"}, "1,2,3", M::FileStart, 0, K::DocumentMark, false, document("WINWORD.EXE", "6002")},
+    {7, "Excel", nullptr, PathCommand, {"excelhtmlfile"}, "10,11,12", M::FileStart, 0, K::DocumentMark, false, document("EXCEL.EXE", "7002")},
+    {8, "Powerpoint", nullptr, PathCommand, {"powerpointhtmlfile"}, "20,21,22", M::FileStart, 0, K::DocumentMark, false, document("POWERPNT.EXE", "8002", true)},
     {9, "Access", nullptr, PathCommand, {"Accesshtmlfile"}, "30,31,32", M::Program, 0},
     {10, "IE", nullptr, PathLiteral, {"IEXPLORE.EXE"}, "100", M::Program, 0, K::Favorites, true},
     {11, "Type", nullptr, PathLiteral, {"打字题"}, "", M::Typing, 0},
@@ -63,29 +89,30 @@ const OpRow kRows[] = {
      M::Photoshop,
      0},
     {15, "Dreamweaver", nullptr, PathCommand, {"Dreamweaver.Library.Item"}, "130", M::Program, 0},
-    {16, "Frontpage", nullptr, PathCommand, {"fphtmlfile"}, "50,51,52", M::FileStart, 0, K::DocumentMark},
+    {16, "Frontpage", nullptr, PathCommand, {"fphtmlfile"}, "50,51,52", M::FileStart, 0, K::DocumentMark, false, document("FRONTPG.EXE", "16001", true)},
     {17, "VB", nullptr, PathCommand, {"VisualBasic.Project"}, "60,61", M::Program, 0},
     {18, "Java", nullptr, PathCommand, {"JCreator.java"}, "140", M::Program, 0},
-    {19, "IP设置题", nullptr, PathLiteral, {"IP"}, "", M::SimulatedDesktop, 19},
+    {19, "IP设置题", nullptr, PathLiteral, {"IP"}, "", M::SimulatedDesktop, 19, K::AnswerText, false, {}, desk(true, {.network = N::On}, true)},
     {20, "Premiere", nullptr, PathCommand, {"Adobe.Premiere.Project"}, "150", M::Program, 0},
     {21, "CoolEditPro", nullptr, PathCommand, {"samplevision.file"}, "160", M::Program, 0},
-    {22, "上传下载题", "UpDown", PathLiteral, {"FTP"}, nullptr, M::SimulatedDesktop, 22},
-    {23, "IE设置题", nullptr, PathLiteral, {"IESet"}, "", M::SimulatedDesktop, 23},
+    {22, "上传下载题", "UpDown", PathLiteral, {"FTP"}, nullptr, M::SimulatedDesktop, 22, K::AnswerText, false, {}, desk(false, {.ieHotSpot = true, .ieWindow = W::Ftp, .operationLabelEnabled = true})},
+    {23, "IE设置题", nullptr, PathLiteral, {"IESet"}, "", M::SimulatedDesktop, 23, K::AnswerText, false, {}, desk(true, {.ieHotSpot = true, .ieWindow = W::IESet})},
     {24, "OPAll", nullptr, PathLiteral, {"w"}, nullptr, M::Explorer, 0},
     {25, "Apply", nullptr, PathLiteral, {"w"}, nullptr, M::Nothing, 0},
-    {26, "Windows Virtual", nullptr, PathLiteral, {"w"}, "", M::SimulatedDesktop, 26, K::OperationList},
-    {27, "Mspaint", nullptr, PathCanStart, {"mspaint.exe"}, "170", M::FileStart, 0, K::AnswerText, true},
+    {26, "Windows Virtual", nullptr, PathLiteral, {"w"}, "", M::SimulatedDesktop, 26, K::OperationList, false, {}, desk(true, {.network = N::Unchanged, .ieWindow = W::MyComputer, .recycleBin = true})},
+    {27, "Mspaint", nullptr, PathCanStart, {"mspaint.exe"}, "170", M::FileStart, 0, K::AnswerText, true, recorder("mspaint.exe")},
     {28, nullptr, nullptr, PathLiteral, {"w"}, nullptr, M::RecentDocuments, 0},
-    {29, "wordpad", nullptr, PathCanStart, {"wordpad.exe"}, "180", M::FileStart, 0, K::AnswerText, true},
+    {29, "wordpad", nullptr, PathCanStart, {"wordpad.exe"}, "180", M::FileStart, 0, K::AnswerText, true, {TFileStartKind::DocumentOrRecorder, "wordpad.exe", "6002", "29002"}},
     {30, "MailBox", nullptr, PathLiteral, {"MailBox\\AspServer.exe"}, "100", M::MailServer, 0},
-    {31, "ACDSee 5.0", nullptr, PathAppPaths, {"FotoCanvas2.exe"}, nullptr, M::FileStart, 0},
-    {32, "SndRec", nullptr, PathCanStart, {"sndrec32.exe"}, "200", M::FileStart, 0, K::AnswerText, true},
+    {31, "ACDSee 5.0", nullptr, PathAppPaths, {"FotoCanvas2.exe"}, nullptr, M::FileStart, 0, K::AnswerText, false, recorder()},
+    {32, "SndRec", nullptr, PathCanStart, {"sndrec32.exe"}, "200", M::FileStart, 0, K::AnswerText, true, recorder()},
     {33, "Access 2007", nullptr, PathCommand, {"Accesshtmlfile"}, "33", M::Program, 0},
-    {34, "Fotocanvas3", nullptr, PathAppPaths, {"FotoCanvas3.exe"}, "190", M::FileStart, 0},
+    {34, "Fotocanvas3", nullptr, PathAppPaths, {"FotoCanvas3.exe"}, "190", M::FileStart, 0, K::AnswerText, false, recorder()},
     {35, "Word 2007", nullptr, PathCommand, {"wordhtmlfile"}, "4", M::Program, 0},
     {36, "Excel 2007", nullptr, PathCommand, {"excelhtmlfile"}, "13", M::Program, 0},
     {37, "Powerpoint 2007", nullptr, PathCommand, {"powerpointhtmlfile"}, "23", M::Program, 0},
 };
+// clang-format on
 
 struct VersionRow {
     int code;
@@ -209,7 +236,44 @@ TStartMode OperationStartMode(int type)
 int StartDesktopMode(int type)
 {
     const OpRow* r = findRow(type);
-    return (r && r->start == TStartMode::SimulatedDesktop && type != 19) ? r->desktopMode : 0;
+    return (r && r->start == TStartMode::SimulatedDesktop && !r->desktop.modeIsStepLevel) ? r->desktopMode
+                                                                                          : 0;
+}
+
+bool DesktopModeIsStepLevel(int type)
+{
+    const OpRow* r = findRow(type);
+    return r && r->desktop.modeIsStepLevel;
+}
+
+bool OffersContinueButton(int type)
+{
+    const OpRow* r = findRow(type);
+    return r && r->desktop.continueButton;
+}
+
+TDesktopFeatures DesktopFeatures(int desktopMode)
+{
+    for (const OpRow& r : kRows) {
+        if (r.start != TStartMode::SimulatedDesktop)
+            continue;
+        // The step level is 0 or 1 (IpStepLevel).
+        const bool match = r.desktop.modeIsStepLevel ? (desktopMode == 0 || desktopMode == 1)
+                                                     : r.desktopMode == desktopMode;
+        if (match)
+            return r.desktop.features;
+    }
+    return {};
+}
+
+TFileStart OperationFileStart(int type)
+{
+    const OpRow* r = findRow(type);
+    if (!r)
+        return {};
+    auto text = [](const char* s) { return s ? QString::fromUtf8(s) : QString(); };
+    const FileStartRow& f = r->fileStart;
+    return {f.kind, text(f.program), text(f.documentKnowledge), text(f.recorderKnowledge), f.documentInPara2};
 }
 
 bool StartsSoftware(int type)

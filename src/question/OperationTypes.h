@@ -44,6 +44,47 @@ TAnswerKeeping OperationAnswerKeeping(int type);
 bool IsBrowserQuestion(int type);
 // Mode of the simulated desktop for types 4, 22, 23, 26 (19 takes IpStepLevel); 0 else.
 int StartDesktopMode(int type);
+// True for the type whose desktop mode is the step level of its step file (IpStepLevel,
+// 0 or 1) instead of StartDesktopMode: the IP question (19).
+bool DesktopModeIsStepLevel(int type);
+// True for the desktop-set questions whose toolbar offers "续做本题" (4, 19, 23, 26).
+bool OffersContinueButton(int type);
+
+// What the simulated desktop offers in a desktop mode.
+enum class TDesktopNetwork {
+    Off, // the network hot spot and the network toolbar button disabled
+    On, // enabled, with the network's start action (the IP question's modes 0 and 1)
+    Unchanged, // left as they are (26)
+};
+// The window a double click on the desktop's IE hot spot opens.
+enum class TDesktopIEWindow { None, Ftp, IESet, MyComputer };
+struct TDesktopFeatures {
+    TDesktopNetwork network = TDesktopNetwork::Off;
+    bool iisHotSpot = false; // the IIS hot spot enabled (4)
+    bool ieHotSpot = false; // the IE hot spot enabled (22, 23)
+    TDesktopIEWindow ieWindow = TDesktopIEWindow::None; // what the IE hot spot opens (22, 23, 26)
+    bool operationLabelEnabled = false; // 22
+    bool recycleBin = false; // 26: clock, recycle bin and the operation label shown
+};
+// The features of the desktop in a mode: the mode of a type (StartDesktopMode) or the
+// IP question's step level; an unknown mode offers nothing.
+TDesktopFeatures DesktopFeatures(int desktopMode);
+
+// How the file start (OpenSepcialOp) opens a question of the type.
+enum class TFileStartKind {
+    None,
+    Document, // the step's document in the type's program, else the program (6, 7, 8, 16)
+    Recorder, // the recorder launcher (27, 31, 32, 34)
+    DocumentOrRecorder, // 29: the Word step's document, else the recorder step
+};
+struct TFileStart {
+    TFileStartKind kind = TFileStartKind::None;
+    QString program; // image name of the program (the program to close); "" for none
+    QString documentKnowledge; // knowledge code of the step that names the document
+    QString recorderKnowledge; // DocumentOrRecorder: knowledge code of the recorder step
+    bool documentInPara2 = false; // the step names the document in para2 first (8, 16), else para1
+};
+TFileStart OperationFileStart(int type);
 // True for the software types whose path from GetOpPathByOpId must name an existing
 // file to count as installed (every program, file-start, Photoshop and mail-server
 // type except 10, 27, 29, 32, whose path is a program name).

@@ -27,7 +27,7 @@ namespace {
 // does not walk the process table four times.
 void endArchivers() { KillTasks({QStringLiteral("zlib.exe"), QStringLiteral("Unzlib.exe")}); }
 
-QString desktopDir() { return DM ? pathutil::ExcludeTrailingBackslash(DM->GetDesktopDir()) : QString(); }
+QString desktopDir() { return pathutil::ExcludeTrailingBackslash(TDM::GetDesktopDir()); }
 
 } // namespace
 

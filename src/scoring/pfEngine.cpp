@@ -16,12 +16,7 @@
 
 namespace {
 
-QString programFolder()
-{
-    if (DM && !DM->ProgramDir.isEmpty())
-        return pathutil::IncludeTrailingBackslash(DM->ProgramDir);
-    return win::ProgramDir();
-}
+QString programFolder() { return RunProgramDir(); }
 
 // Makes the file writable again and deletes it; true when it is gone afterwards.
 bool clearAndDelete(const QString& winPath)
@@ -39,10 +34,8 @@ bool clearAndDelete(const QString& winPath)
 
 TpfEngine::TpfEngine()
 {
-    if (DM) {
-        ExamRoot = DM->ExamRoot;
-        UploadRoot = DM->UploadRoot;
-    }
+    ExamRoot = RunContext().folders.ExamRoot;
+    UploadRoot = RunContext().folders.UploadRoot;
 }
 
 bool TpfEngine::SaveToPf(const QString& examineeNo)

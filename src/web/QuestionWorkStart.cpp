@@ -41,7 +41,7 @@ QString workFolder()
     const QString letter = strCurDisk.trimmed();
     if (letter.size() == 1)
         return letter + QStringLiteral(":\\");
-    return DM ? pathutil::IncludeTrailingBackslash(DM->PracticeDir) : QString();
+    return pathutil::IncludeTrailingBackslash(RunContext().folders.PracticeDir);
 }
 
 void pump(int ms) { TKelPubLib::Delay(static_cast<unsigned>(ms), true); }
@@ -79,11 +79,11 @@ bool startByType(TwebServer& ws, int b, const QString& programPath, const QStrin
                 WebReportAndExit(message, true, true, true);
                 return false;
             }
-            if (DM && !DM->MissingNames.isEmpty())
+            if (!RunContext().check.MissingNames.isEmpty())
                 message =
                     QStringLiteral(
                         "由于当前电脑没有安装 %1 操作软件，所以无法正常练习答题，“安装帮助”可帮助您安装哦~")
-                        .arg(DM->MissingNames.first());
+                        .arg(RunContext().check.MissingNames.first());
             ShowPrompt2(message, 4, kPromptTitle);
             WebReportAndExit(message, false, true, true);
             return false;
@@ -106,7 +106,7 @@ bool startByType(TwebServer& ws, int b, const QString& programPath, const QStrin
     if (mode == TStartMode::SimulatedDesktop) {
         if (!windows().showDesktop)
             throw std::runtime_error("no simulated desktop");
-        const int desktopMode = b == 19 ? IpStepLevel() : StartDesktopMode(b);
+        const int desktopMode = DesktopModeIsStepLevel(b) ? IpStepLevel() : StartDesktopMode(b);
         windows().showDesktop(q, desktopMode, QStringLiteral("当前操作题为：") + GetOperationName(b),
                               ws.GetPicturePath());
         TDM::WriteLog(outLine);
@@ -137,8 +137,7 @@ bool prepareOperationPath(const TwebServer& ws, int b)
 QString programOfType(int b, const QString& work, int questionId)
 {
     QString programPath = GetOpPathByOpId(b).trimmed();
-    if (DM)
-        DM->ProgramToClose = JournalProgram(pathutil::ExtractFileName(programPath));
+    RunContext().programs.ProgramToClose = JournalProgram(pathutil::ExtractFileName(programPath));
     if (OperationStartMode(b) == TStartMode::MailServer) {
         win::KillProcessByName(QStringLiteral("AspServer.exe"));
         programPath = work + QString::number(questionId) + QStringLiteral("\\") + programPath;
@@ -170,7 +169,7 @@ bool TwebServer::SoftStart()
         }
         if (pathutil::DirectoryExists(root)) {
             strCurDisk.clear();
-        } else if (!CreateDisk(DM ? DM->PracticeDir : QString())) {
+        } else if (!CreateDisk(RunContext().folders.PracticeDir)) {
             strCurDisk.clear();
             TDM::WriteLog(QStringLiteral("unDMDB.CreateDisk , 创建虚拟盘失败"));
         }
@@ -199,7 +198,7 @@ bool TwebServer::SoftStart()
         const QString programPath = programOfType(b, work, Question->QuestionId);
 
         // 10. Stored details of an earlier save.
-        LoadOperationStoreDetails(*Question, DM ? DM->ExamineeDir : QString());
+        LoadOperationStoreDetails(*Question, RunContext().folders.ExamineeDir);
 
         // 11. The browser environment.
         if (!KelTamry_SoftEnvInit(*Question)) {

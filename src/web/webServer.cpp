@@ -45,13 +45,8 @@ void reportAndExit(const QString& text, bool showBox, bool writeLog, bool quit)
 {
     if (reportHook()) {
         reportHook()(text, showBox, writeLog, quit);
-    } else if (DM) {
-        DM->ReportAndExit(text, showBox, writeLog, quit);
     } else {
-        if (showBox)
-            ShowPrompt(text, 1, kPromptTitle);
-        if (writeLog)
-            RunLog(text);
+        TDM::ReportAndExit(text, showBox, writeLog, quit);
     }
 }
 
@@ -156,21 +151,16 @@ TwebServer::TwebServer() : WebTamry(std::make_unique<TWebTamry>())
     } catch (const std::exception&) {
         Logger.reset();
     }
-    if (Logger) {
+    if (Logger)
         SetRunLogger(Logger);
-        if (DM)
-            DM->Logger = Logger;
-    }
     WebTamry->Logger = RunLogger();
-    if (DM)
-        BaseURL = DM->WebUrl;
+    BaseURL = RunContext().site.WebUrl;
     QString temp = win::GetTempPath();
     if (temp.isEmpty())
         temp = QStringLiteral("D:\\DownloadPath\\");
     DownloadDir = QStringLiteral("%1DODADA\\%2")
                       .arg(temp, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
-    if (DM)
-        DM->RunDownloadDir = DownloadDir;
+    RunContext().folders.RunDownloadDir = DownloadDir;
     // The run's download folder and the files it puts into the program folder.
     journal::Record(changekind::RunDownloadFolder, DownloadDir);
     journal::Record(changekind::RunFiles, QString());
@@ -260,12 +250,7 @@ bool TwebServer::CheckVersion()
         if (required.isEmpty())
             return true;
         QString local;
-        if (DM)
-            DM->ReadLocalVersion(local);
-        else
-            local = TIniFile(win::ProgramDir() + QStringLiteral("Config.ini"))
-                        .ReadString(QStringLiteral("LOCAL"), QStringLiteral("VERSION"))
-                        .trimmed();
+        TDM::ReadLocalVersion(local);
         return NewerClientRequired(required, local);
     } catch (const std::exception& e) {
         reportAndExit(QStringLiteral("版本检测失败：") + QString::fromLocal8Bit(e.what()), true, true, true);
@@ -323,7 +308,7 @@ bool TwebServer::Download()
     if (CheckVersion()) {
         const QString text = QStringLiteral("有新版本的Pravik。\r\n请点击“确定”到Tamry网下载然后升级安装！");
         prompt(text, 4);
-        const QString page = DM ? DM->DownloadPageUrl : QString();
+        const QString page = RunContext().site.DownloadPageUrl;
         if (openUrlHook())
             openUrlHook()(page);
         else
@@ -444,8 +429,7 @@ bool TwebServer::CopyFileToSubjects(const QString& downloadDir)
             return false;
         }
         StepFilePath = target;
-        if (DM)
-            DM->StepFile = target;
+        RunContext().folders.StepFile = target;
         target = QStringLiteral("%1subjects\\%2\\%2.png").arg(p, q);
         if (!win::CopyFile(QStringLiteral("%1\\%2\\%2.png").arg(d, q), target, false)) {
             prompt(QStringLiteral("拷贝文件") + target + QStringLiteral("失败"));
@@ -456,7 +440,7 @@ bool TwebServer::CopyFileToSubjects(const QString& downloadDir)
             return true;
         }
         const QString archive = QStringLiteral("%1\\%2\\%2.zip").arg(d, q);
-        if (PaperInfo.operationtype == 10) {
+        if (IsBrowserQuestion(PaperInfo.operationtype)) {
             target = QStringLiteral("%1\\img2\\operation\\IE").arg(programFolderNoSlash());
             clearAttributes(target);
             if (pathutil::DirectoryExists(target)) {
@@ -488,7 +472,7 @@ bool TwebServer::CopyFileToSubjects(const QString& downloadDir)
                 return false;
             }
         }
-        if (DM && DM->ExtractArchive(archive, target, QString::fromLatin1(kMaterialPassword))) {
+        if (TDM::ExtractArchive(archive, target, QString::fromLatin1(kMaterialPassword))) {
             RunLog(QStringLiteral("TwebServer.CopyFileToSubjects Out"));
             return true;
         }
@@ -506,7 +490,7 @@ bool TwebServer::CopyMaterialTo(const QString& practiceDir)
     RunLog(QStringLiteral("TwebServer.CopyMaterialTo In"));
     const QString x = pathutil::ExcludeTrailingBackslash(practiceDir);
     const int qid = PaperInfo.questionid;
-    if (!PaperInfo.urls.maturl.isEmpty() && PaperInfo.operationtype != 10) {
+    if (!PaperInfo.urls.maturl.isEmpty() && !IsBrowserQuestion(PaperInfo.operationtype)) {
         const QString source = QStringLiteral("%1subjects\\%2").arg(win::GetTempPath()).arg(qid);
         const QString target = QStringLiteral("%1\\subjects").arg(programFolderNoSlash());
         if (!ShellCopyFolder(source, target)) {

@@ -31,7 +31,7 @@ bool TwebServer::SaveOp(const QString& archivePath)
 {
     if (!Question)
         return false;
-    return SaveOperationArchive(*Question, DM ? DM->ExamineeDir : QString(), archivePath);
+    return SaveOperationArchive(*Question, RunContext().folders.ExamineeDir, archivePath);
 }
 
 bool TwebServer::UploadScore(const TPfInfo& info)
@@ -53,10 +53,8 @@ bool TwebServer::UploadScore(const TPfInfo& info)
     }
     if (!restored)
         TDM::WriteLog(QStringLiteral("恢复IE设置失败！"));
-    if (DM) {
-        DM->IEEnvironment = false;
-        DM->ProxyRestore = false;
-    }
+    BrowserSnapshot().ieEnvironment = false;
+    BrowserSnapshot().proxyRestore = false;
     const bool result = doup(PaperInfo.answerevaluation);
     TDM::WriteLog(QStringLiteral("TwebServer.UploadScore Out"));
     return result;
@@ -79,21 +77,19 @@ bool TwebServer::doup(const QString& evaluation)
         const QByteArray body = BuildUploadBody(f, evaluation);
 
         const QString callback = PaperInfo.urls.callback;
-        if (DM) {
-            DM->WriteInfoLog(QStringLiteral("--------------")
-                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                             + QStringLiteral("-------------"));
-            DM->WriteInfoLog(QStringLiteral("上传成绩：") + callback);
-        }
+        RunLog(QStringLiteral("--------------")
+                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                   + QStringLiteral("-------------"),
+               MSG_INFO);
+        RunLog(QStringLiteral("上传成绩：") + callback, MSG_INFO);
         const QString response = WebTamry->PostScores(win::fromAnsi(body), callback);
-        if (DM)
-            DM->WriteInfoLog(QStringLiteral("上传成绩：") + response);
+        RunLog(QStringLiteral("上传成绩：") + response, MSG_INFO);
         if (!isJsonObject(response)) {
             TDM::WriteLog(QStringLiteral("KelTamry_Exercise_Answer_HandPaper_UploadQuestionScore FAIL."));
             return false;
         }
         QString analysis;
-        const bool production = DM ? DM->ProductionFormat : true;
+        const bool production = RunContext().site.ProductionFormat;
         const bool accepted = ReadUploadAnswer(response.toUtf8(), production, &analysis);
         PaperInfo.urls.analysisurl = analysis;
         TDM::WriteLog(response);

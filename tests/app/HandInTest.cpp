@@ -67,9 +67,7 @@ TEST_F(HandIn, UnreadableAnswerIsNotLoggedAsAnAnswer)
     const QString url = web.PaperInfo.urls.callback;
     auto log = std::make_shared<MemoryLog>();
     const ILogCtrlPtr runLogger = RunLogger();
-    const ILogCtrlPtr dmLogger = DM->Logger;
     SetRunLogger(log);
-    DM->Logger = log;
     web.WebTamry->Logger = log;
     tool.FwebServer = &web;
     ScopedPrompts prompts;
@@ -77,7 +75,6 @@ TEST_F(HandIn, UnreadableAnswerIsNotLoggedAsAnAnswer)
     tool.HandPaper();
     tool.FwebServer = nullptr;
     SetRunLogger(runLogger);
-    DM->Logger = dmLogger;
     const QStringList& lines = log->lines;
     const qsizetype at = lines.indexOf(QStringLiteral("上传成绩：") + url);
     ASSERT_GE(at, 1) << lines.join(QLatin1Char('\n')).toStdString();

@@ -67,7 +67,7 @@ TEST_P(PromptButtons, PlaceAndResult)
 {
     const ButtonCase& c = GetParam();
     apptest::TempLog log(QString::fromLatin1(c.name));
-    DM->SoftDownloadUrl = QStringLiteral("http://127.0.0.1/download/soft");
+    RunContext().check.SoftDownloadUrl = QStringLiteral("http://127.0.0.1/download/soft");
     TestEnv::clearShellOpens();
 
     int okLeft = -1, okTop = -1, secondLeft = -1;

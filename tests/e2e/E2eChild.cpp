@@ -75,17 +75,16 @@ void WriteState(const QString& name, TfrmTool* tool)
         if (tool->FwebServer && tool->FwebServer->Question)
             add(QStringLiteral("answer"), tool->FwebServer->Question->GetAnswer());
     }
-    if (DM) {
-        add(QStringLiteral("ProgramToClose"), DM->ProgramToClose);
-        add(QStringLiteral("RecorderToClose"), DM->RecorderToClose);
-        const QList<QPair<QString, QString>> dirs = {{QStringLiteral("ExamineeDir"), DM->ExamineeDir},
-                                                     {QStringLiteral("PracticeDir"), DM->PracticeDir},
-                                                     {QStringLiteral("QuestionDir"), DM->QuestionDir},
-                                                     {QStringLiteral("RunDownloadDir"), DM->RunDownloadDir}};
-        for (const auto& d : dirs) {
-            add(d.first, d.second);
-            add(QStringLiteral("host.") + d.first, d.second.isEmpty() ? QString() : win::toHost(d.second));
-        }
+    add(QStringLiteral("ProgramToClose"), RunContext().programs.ProgramToClose);
+    add(QStringLiteral("RecorderToClose"), RunContext().programs.RecorderToClose);
+    const QList<QPair<QString, QString>> dirs = {
+        {QStringLiteral("ExamineeDir"), RunContext().folders.ExamineeDir},
+        {QStringLiteral("PracticeDir"), RunContext().folders.PracticeDir},
+        {QStringLiteral("QuestionDir"), RunContext().folders.QuestionDir},
+        {QStringLiteral("RunDownloadDir"), RunContext().folders.RunDownloadDir}};
+    for (const auto& d : dirs) {
+        add(d.first, d.second);
+        add(QStringLiteral("host.") + d.first, d.second.isEmpty() ? QString() : win::toHost(d.second));
     }
     WriteOutput(name + QStringLiteral(".txt"), l.join(QLatin1Char('\n')) + QLatin1Char('\n'), false);
 }

@@ -112,7 +112,8 @@ int studentChild(const QStringList& args)
                 desktopRecords(sheet);
                 // The student starts Photoshop, which logs where the prepared preferences
                 // say until the client re-points it: a step logged there first.
-                const QString logFolder = DM->StuExamDataRoot.left(1) + QStringLiteral(":\\pslogfst\\");
+                const QString logFolder = RunContext().folders.StuExamDataRoot.left(1)
+                    + QStringLiteral(":\\pslogfst\\");
                 WriteOutput(QStringLiteral("before.txt"), logFolder, false);
                 writeWin(logFolder + QStringLiteral("ps.txt"),
                          win::toAnsi(QStringLiteral("打开 风景.jpg\r\n")));

@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         if (f.open(QIODevice::WriteOnly))
             f.write("x");
         f.close();
-        dm.ExamineeDir = examinee;
+        RunContext().folders.ExamineeDir = examinee;
         win::RemoveDrive('Y');
         if (!win::DefineDrive('Y', examinee + "quitting"))
             say("cannot map Y");
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, [showBox] {
             QDialog outer;
             QTimer::singleShot(100, &outer, [showBox] {
-                DM->ReportAndExit(QStringLiteral("系统即将关闭"), showBox, true, true);
+                TDM::ReportAndExit(QStringLiteral("系统即将关闭"), showBox, true, true);
             });
             outer.exec();
             say("modal returned");
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
             say("continued");
         });
     } else if (mode == "before-loop") {
-        dm.ReportAndExit(QStringLiteral("before"), false, false, true);
+        TDM::ReportAndExit(QStringLiteral("before"), false, false, true);
         if (ApplicationQuitting())
             say("stopped");
     } else if (mode == "config-fail") {

@@ -32,8 +32,8 @@ protected:
         EnvFixture::SetUp();
         ResetBrowserState();
         BrowserRestartWaitSeconds() = 1;
-        dm->StuExamDataRoot = QStringLiteral("D:\\StuExamData\\");
-        favorites = host(dm->FavoritesDir);
+        RunContext().folders.StuExamDataRoot = QStringLiteral("D:\\StuExamData\\");
+        favorites = host(RunContext().folders.FavoritesDir);
         QDir().mkpath(favorites);
         question.OperationType = 10;
         question.QuestionId = 10001;
@@ -97,13 +97,13 @@ TEST_P(ProxyRead, TakesHostAndPortOfTheHttpEntry)
     const ReadCase& c = GetParam();
     setProxy(c.server, c.enable);
     ReadCurrentProxy();
-    EXPECT_EQ(dm->SavedProxyHost, QString::fromUtf8(c.host));
-    EXPECT_EQ(dm->SavedProxyPort, c.port);
-    EXPECT_EQ(dm->SavedProxyEnabled, c.enabled);
+    EXPECT_EQ(BrowserSnapshot().savedProxyHost, QString::fromUtf8(c.host));
+    EXPECT_EQ(BrowserSnapshot().savedProxyPort, c.port);
+    EXPECT_EQ(BrowserSnapshot().savedProxyEnabled, c.enabled);
     // Filled once only.
     setProxy("9.9.9.9:1", 1);
     ReadCurrentProxy();
-    EXPECT_EQ(dm->SavedProxyHost, QString::fromUtf8(c.host));
+    EXPECT_EQ(BrowserSnapshot().savedProxyHost, QString::fromUtf8(c.host));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProxyRead,
@@ -143,7 +143,7 @@ TEST_P(ProxyRestore, PutsTheValuesBackAsTheyWere)
 
     EXPECT_TRUE(KelTamry_IE_Restore());
     EXPECT_EQ(hive(), before);
-    EXPECT_FALSE(dm->ProxyRestore);
+    EXPECT_FALSE(BrowserSnapshot().proxyRestore);
     EXPECT_TRUE(KelTamry_IE_Restore()); // a second exit path changes nothing
     EXPECT_EQ(hive(), before);
 }
@@ -162,7 +162,7 @@ TEST_F(BrowserState, ProxyLeftByACrashedRunIsSwitchedOffAndStaysOff)
     ASSERT_TRUE(KelTamry_SoftEnvInit(question));
     EXPECT_EQ(proxyServer(), ":");
     EXPECT_EQ(proxyEnable(), 0);
-    EXPECT_EQ(dm->SavedProxyHost, "");
+    EXPECT_EQ(BrowserSnapshot().savedProxyHost, "");
     SetExerciseProxy("127.0.0.1", "8080", true);
     KelTamry_IE_Restore();
     EXPECT_EQ(proxyServer(), ":");
@@ -172,7 +172,7 @@ TEST_F(BrowserState, ProxyLeftByACrashedRunIsSwitchedOffAndStaysOff)
 TEST_F(BrowserState, AProxyThatWasNeverReadIsNeverWritten)
 {
     setProxy("10.1.1.1:80", 1);
-    dm->ProxyRestore = true; // the preparation failed before it read the proxy
+    BrowserSnapshot().proxyRestore = true; // the preparation failed before it read the proxy
     KelTamry_IE_Restore();
     EXPECT_EQ(proxyServer(), "10.1.1.1:80");
     EXPECT_EQ(proxyEnable(), 1);
@@ -252,7 +252,7 @@ TEST_F(BrowserState, APartialBackupIsNeverRestored)
     // What a backup that was interrupted left: no completion mark.
     WriteHostFile(host("D:\\StuExamData\\Favorites\\a.url"),
                   "[InternetShortcut]\r\nURL=http://a.example/\r\n");
-    dm->IEEnvironment = true;
+    BrowserSnapshot().ieEnvironment = true;
     KelTamry_IE_Restore();
     EXPECT_EQ(treeOf(favorites), before);
     EXPECT_TRUE(logHas("收藏夹备份不完整，未恢复"));
@@ -265,10 +265,9 @@ TEST_F(BrowserState, ABackupAnEarlierRunNeverRestoredIsKeptAndRestored)
     ASSERT_TRUE(KelTamry_SoftEnvInit(question));
     WriteHostFile(favorites + "/leftover.url", "[InternetShortcut]\r\nURL=http://left.example/\r\n");
     // The run ends without its clean-up; a later run of another question keeps the backup.
-    ResetBrowserState();
+    dm.reset();
     dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->StuExamDataRoot = QStringLiteral("D:\\StuExamData\\");
+    RunContext().folders.StuExamDataRoot = QStringLiteral("D:\\StuExamData\\");
     DelTemp();
     EXPECT_TRUE(FavoritesBackupComplete());
 
@@ -289,7 +288,7 @@ TEST_P(UnsafeFavorites, ClearFavoritesRefusesTheFolder)
 {
     WriteHostFile(host("C:\\canary.txt"));
     WriteHostFile(host("C:\\users\\canary.txt"));
-    dm->FavoritesDir = QString::fromUtf8(GetParam().dir);
+    RunContext().folders.FavoritesDir = QString::fromUtf8(GetParam().dir);
     ClearFavorites();
     EXPECT_TRUE(QFileInfo::exists(host("C:\\canary.txt")));
     EXPECT_TRUE(QFileInfo::exists(host("C:\\users\\canary.txt")));

@@ -50,25 +50,25 @@ TEST_P(ConfigTable, ReadsValuesAndDefaults)
     const ConfigCase& c = GetParam();
     if (c.body)
         writeConfig(QString::fromUtf8(c.body));
-    DM->RunDownloadDir = "C:\\old\\";
+    RunContext().folders.RunDownloadDir = "C:\\old\\";
     ASSERT_TRUE(ReadConfig());
     EXPECT_FALSE(ApplicationQuitting());
     EXPECT_TRUE(prompts->records.isEmpty());
 
-    EXPECT_EQ(DM->ExamRoot, QString::fromUtf8(c.root));
-    EXPECT_EQ(DM->UploadRoot, QString::fromUtf8(c.upload));
-    EXPECT_TRUE(QFileInfo(host(DM->ExamRoot)).isDir());
-    EXPECT_TRUE(QFileInfo(host(DM->UploadRoot)).isDir());
-    EXPECT_EQ(DM->WebUrl, QString::fromUtf8(c.webUrl).replace("{base}", kBase));
-    EXPECT_EQ(DM->UserLoginUrl, QString::fromUtf8(c.loginUrl).replace("{base}", kBase));
-    EXPECT_EQ(DM->DownloadPageUrl, QString::fromUtf8(c.download).replace("{base}", kBase));
-    EXPECT_EQ(DM->ProductionFormat, c.production);
+    EXPECT_EQ(RunContext().folders.ExamRoot, QString::fromUtf8(c.root));
+    EXPECT_EQ(RunContext().folders.UploadRoot, QString::fromUtf8(c.upload));
+    EXPECT_TRUE(QFileInfo(host(RunContext().folders.ExamRoot)).isDir());
+    EXPECT_TRUE(QFileInfo(host(RunContext().folders.UploadRoot)).isDir());
+    EXPECT_EQ(RunContext().site.WebUrl, QString::fromUtf8(c.webUrl).replace("{base}", kBase));
+    EXPECT_EQ(RunContext().site.UserLoginUrl, QString::fromUtf8(c.loginUrl).replace("{base}", kBase));
+    EXPECT_EQ(RunContext().site.DownloadPageUrl, QString::fromUtf8(c.download).replace("{base}", kBase));
+    EXPECT_EQ(RunContext().site.ProductionFormat, c.production);
 
-    EXPECT_TRUE(DM->RunDownloadDir.isEmpty());
-    EXPECT_EQ(DM->ProgramDir, win::ProgramDir());
-    EXPECT_EQ(DM->SubjectsDir, win::ProgramDir() + "subjects\\");
-    EXPECT_EQ(DM->IEMaterialDir, win::ProgramDir() + "img2\\operation\\IE");
-    EXPECT_TRUE(DM->PrevExamineeDir.isEmpty());
+    EXPECT_TRUE(RunContext().folders.RunDownloadDir.isEmpty());
+    EXPECT_EQ(RunContext().folders.ProgramDir, win::ProgramDir());
+    EXPECT_EQ(RunContext().folders.SubjectsDir, win::ProgramDir() + "subjects\\");
+    EXPECT_EQ(RunContext().folders.IEMaterialDir, win::ProgramDir() + "img2\\operation\\IE");
+    EXPECT_TRUE(RunContext().folders.PrevExamineeDir.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,9 +143,9 @@ TEST_P(SiteTable, MachineSiteStandsBeforeConfig)
     writeConfig(QString::fromUtf8(c.config));
     LaunchData = QString::fromUtf8(c.launch);
     ASSERT_TRUE(ReadConfig());
-    EXPECT_EQ(DM->WebUrl, c.webUrl);
-    EXPECT_EQ(DM->UserLoginUrl, c.loginUrl);
-    EXPECT_EQ(DM->DownloadPageUrl, c.download);
+    EXPECT_EQ(RunContext().site.WebUrl, c.webUrl);
+    EXPECT_EQ(RunContext().site.UserLoginUrl, c.loginUrl);
+    EXPECT_EQ(RunContext().site.DownloadPageUrl, c.download);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SiteTable, ::testing::ValuesIn(kSites),
@@ -155,7 +155,7 @@ TEST_F(ConfigTest, CheckerDownloadPageFollowsTheSite)
 {
     const QString siteFile = TestEnv::systemRootDir() + "/etc/pravik/site.ini";
     QFile::remove(siteFile);
-    DM->WebUrl = "https://school.example/";
+    RunContext().site.WebUrl = "https://school.example/";
     const struct {
         const char* name;
         const char* machine; // site.ini, nullptr = none
@@ -175,7 +175,7 @@ TEST_F(ConfigTest, CheckerDownloadPageFollowsTheSite)
         EXPECT_EQ(CheckerDownloadAddress(c.checksoft), c.expected) << c.name;
     }
     QFile::remove(siteFile);
-    DM->WebUrl.clear();
+    RunContext().site.WebUrl.clear();
     EXPECT_EQ(CheckerDownloadAddress("/download"), "") << "a path without a site names no page";
 }
 
@@ -187,9 +187,9 @@ TEST_F(ConfigTest, EmptiesThePreviousExamineeFolderAndKeepsIt)
     WriteHostFile(host("D:\\StuExamData\\other\\keep.txt"), "x");
 
     ASSERT_TRUE(ReadConfig());
-    EXPECT_EQ(DM->PrevExamineeDir, "D:\\StuExamData\\20240102030405");
-    EXPECT_TRUE(QFileInfo(host(DM->PrevExamineeDir)).isDir());
-    EXPECT_TRUE(treeOf(host(DM->PrevExamineeDir)).isEmpty());
+    EXPECT_EQ(RunContext().folders.PrevExamineeDir, "D:\\StuExamData\\20240102030405");
+    EXPECT_TRUE(QFileInfo(host(RunContext().folders.PrevExamineeDir)).isDir());
+    EXPECT_TRUE(treeOf(host(RunContext().folders.PrevExamineeDir)).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(host("D:\\StuExamData\\other\\keep.txt")));
     EXPECT_FALSE(log->lines.join("\n").contains("失败,请手动删除"));
 }
@@ -204,17 +204,17 @@ TEST_F(ConfigTest, StuNOWriterKeepsTheRestOfTheFileInGbk)
     EXPECT_TRUE(text.contains("StuExamData=D:\\考试\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("StuNO=20250607080910\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("VERSION=2.1")) << text.toStdString();
-    EXPECT_EQ(DM->ExamineeDir, "D:\\考试\\20250607080910\\");
+    EXPECT_EQ(RunContext().folders.ExamineeDir, "D:\\考试\\20250607080910\\");
 
     QString version;
-    DM->ReadLocalVersion(version);
+    TDM::ReadLocalVersion(version);
     EXPECT_EQ(version, "2.1");
 
     // The next run empties that folder.
     WriteHostFile(host("D:\\考试\\20250607080910\\f.txt"), "x");
     ASSERT_TRUE(ReadConfig());
-    EXPECT_EQ(DM->PrevExamineeDir, "D:\\考试\\20250607080910");
-    EXPECT_TRUE(treeOf(host(DM->PrevExamineeDir)).isEmpty());
+    EXPECT_EQ(RunContext().folders.PrevExamineeDir, "D:\\考试\\20250607080910");
+    EXPECT_TRUE(treeOf(host(RunContext().folders.PrevExamineeDir)).isEmpty());
 }
 
 } // namespace

@@ -58,12 +58,15 @@ TEST_F(DmTest, WriteLogGoesThroughTheProcessLoggerOnly)
     SetProcessLogger(std::make_shared<ThrowingLog>());
     EXPECT_NO_THROW(TDM::WriteLog("swallowed"));
 
-    // WriteInfoLog uses the module's own field.
-    auto own = std::make_shared<RecordingLog>();
-    DM->WriteInfoLog("not attached yet");
-    DM->Logger = own;
-    DM->WriteInfoLog("upload");
-    EXPECT_EQ(own->lines, QStringList({"upload"}));
+    // RunLog, the one way, as well.
+    levels->lines.clear();
+    levels->levels.clear();
+    SetProcessLogger(levels);
+    RunLog("upload", MSG_INFO);
+    EXPECT_EQ(levels->lines, QStringList({"upload"}));
+    EXPECT_EQ(levels->levels, QList<int>({MSG_INFO}));
+    SetProcessLogger(std::make_shared<ThrowingLog>());
+    EXPECT_NO_THROW(RunLog("swallowed"));
 }
 
 // The exit clean-up of a run that started no program: its folders removed,
@@ -83,14 +86,14 @@ TEST_F(DmTest, ExitCleanUpUndoesTheRunAndLogsOnlyTheServerEnds)
     WriteHostFile(host("D:\\StuExamData\\Favorites\\f.url"), "f");
     win::RemoveDrive('Y');
     ASSERT_TRUE(win::DefineDrive('Y', examinee + "exit"));
-    DM->ExamineeDir = examinee;
-    DM->StuExamDataRoot = "D:\\StuExamData\\";
+    RunContext().folders.ExamineeDir = examinee;
+    RunContext().folders.StuExamDataRoot = "D:\\StuExamData\\";
     strCurDisk = "Y";
     journal::Record(changekind::RunFiles, QString());
     journal::Record(changekind::ExamineeFolder, examinee);
     journal::Record(changekind::VirtualDrive, "Y");
 
-    DM->ExitCleanUp();
+    TDM::ExitCleanUp();
 
     EXPECT_EQ(levels->lines,
               QStringList({"udmdb.KillTask zSvr.exe  in ", "udmdb.KillTaskzSvr.exe   out ",
@@ -103,7 +106,7 @@ TEST_F(DmTest, ExitCleanUpUndoesTheRunAndLogsOnlyTheServerEnds)
     EXPECT_FALSE(QFileInfo::exists(prog + "/img2/operation/IE"));
     EXPECT_TRUE(treeOf(host("D:\\StuExamData\\Favorites")).isEmpty());
     EXPECT_TRUE(journal::OpenEntries().isEmpty());
-    EXPECT_TRUE(DM->ExitCleanUpRan());
+    EXPECT_TRUE(TDM::ExitCleanUpRan());
 }
 
 // A run whose start fails ends the program directly, without the exit clean-up: the
@@ -149,16 +152,16 @@ TEST_F(DmTest, ADirectEndClosesTheEntriesOfWhatTheNextStartDealsWith)
 
 TEST_F(DmTest, ReportWithoutQuitPromptsAndLogs)
 {
-    DM->ReportAndExit("下载试题失败", true, true, false);
+    TDM::ReportAndExit("下载试题失败", true, true, false);
     ASSERT_EQ(prompts->records.size(), 1);
     EXPECT_EQ(prompts->records[0].kind, "ShowPrompt");
     EXPECT_EQ(prompts->records[0].text, "下载试题失败");
     EXPECT_EQ(prompts->records[0].style, 1);
     EXPECT_EQ(prompts->records[0].title, "提示信息");
     EXPECT_EQ(log->lines, QStringList({"下载试题失败"}));
-    EXPECT_EQ(DM->LastMessage, "下载试题失败");
+    EXPECT_EQ(RunContext().LastMessage, "下载试题失败");
 
-    DM->ReportAndExit("silent", false, false, false);
+    TDM::ReportAndExit("silent", false, false, false);
     EXPECT_EQ(prompts->records.size(), 1);
     EXPECT_EQ(log->lines.size(), 1);
     EXPECT_FALSE(ApplicationQuitting());
@@ -226,8 +229,8 @@ TEST_P(FolderFallbacks, FollowsTheChain)
     const auto expand = [&](const char* e, const QString& special) {
         return QString::fromUtf8(e).replace("{special}", special).replace("{profile}", profile);
     };
-    EXPECT_EQ(DM->GetFavoritesDir(), expand(c.expectFavorites, specialFav));
-    EXPECT_EQ(DM->GetDesktopDir(), expand(c.expectDesktop, specialDesk));
+    EXPECT_EQ(TDM::GetFavoritesDir(), expand(c.expectFavorites, specialFav));
+    EXPECT_EQ(TDM::GetDesktopDir(), expand(c.expectDesktop, specialDesk));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderFallbacks,
@@ -245,16 +248,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderFallbacks,
 
 TEST_F(DmTest, DataModuleCreateResolvesFavorites)
 {
-    EXPECT_EQ(DM->FavoritesDir, win::GetSpecialFolder(win::CSIDL_FAVORITES) + "\\");
+    EXPECT_EQ(RunContext().folders.FavoritesDir, win::GetSpecialFolder(win::CSIDL_FAVORITES) + "\\");
 }
 
 TEST_F(DmTest, DriveReadyTellsMappedDrives)
 {
-    EXPECT_TRUE(DM->DriveReady("D:\\"));
-    EXPECT_TRUE(DM->DriveReady("c:\\windows\\x.txt"));
-    EXPECT_FALSE(DM->DriveReady("Q:\\"));
-    EXPECT_FALSE(DM->DriveReady("rfMyComputer"));
-    EXPECT_FALSE(DM->DriveReady(""));
+    EXPECT_TRUE(TDM::DriveReady("D:\\"));
+    EXPECT_TRUE(TDM::DriveReady("c:\\windows\\x.txt"));
+    EXPECT_FALSE(TDM::DriveReady("Q:\\"));
+    EXPECT_FALSE(TDM::DriveReady("rfMyComputer"));
+    EXPECT_FALSE(TDM::DriveReady(""));
 }
 
 // ---------------------------------------------------------------------------

@@ -225,23 +225,23 @@ TEST_F(DriveTest, CreateDiskWorksInAProgramFolderMadeOfLinks)
     ASSERT_TRUE(QFileInfo(mirrored + "/system.dll").isSymLink());
     const QByteArray saved = qgetenv("PRAVIK_PROGRAM_DIR");
     qputenv("PRAVIK_PROGRAM_DIR", QFile::encodeName(mirrored));
-    const QString savedDir = DM->ProgramDir;
-    DM->ProgramDir = win::ProgramDir();
+    const QString savedDir = RunContext().folders.ProgramDir;
+    RunContext().folders.ProgramDir = win::ProgramDir();
 
     QFile::remove(host(journal::JournalFile()));
     const QString examinee = "D:\\StuExamData\\20240101120000\\";
     journal::Record(changekind::ExamineeFolder, examinee);
-    DM->ExamineeDir = examinee;
+    RunContext().folders.ExamineeDir = examinee;
     strCurDisk = "Y";
     const bool created = CreateDisk(practice);
     const bool mapped = win::QueryDrive('Y') == practice;
     // The normal end.
-    DM->ExitCleanUp();
+    TDM::ExitCleanUp();
     const bool unmapped = win::QueryDrive('Y').isEmpty();
     const bool examineeRemoved = !QFileInfo::exists(host(examinee));
     const QList<TChangeEntry> openAfterEnd = journal::OpenEntries();
 
-    DM->ProgramDir = savedDir;
+    RunContext().folders.ProgramDir = savedDir;
     qputenv("PRAVIK_PROGRAM_DIR", saved);
     EXPECT_TRUE(created);
     EXPECT_TRUE(mapped);

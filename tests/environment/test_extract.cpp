@@ -100,7 +100,7 @@ TEST_F(ExtractTest, ExtractsWithThePasswordAndDecodesNames)
                  {"stored.txt", "stored", false, false, false, ZIP_CM_STORE}},
                 em, "morvane");
         WriteHostFile(host(target + "\\Empty.txt"), "old content"); // overwritten
-        ASSERT_TRUE(DM->ExtractArchive(archive, target, "morvane"));
+        ASSERT_TRUE(TDM::ExtractArchive(archive, target, "morvane"));
         EXPECT_EQ(treeOf(host(target)),
                   QStringList({"Empty.txt", "docs/", "docs/素材.doc", "stored.txt", "图片.bmp", "说明/",
                                "说明/中文.txt"}));
@@ -179,7 +179,7 @@ TEST_F(ExtractTest, EntryNamesFollowTheArchivesMark)
         ZipEntry e{c.raw, "x", c.marked};
         e.unmarked = !c.marked;
         makeZip(host(archive), {e}, ZIP_EM_TRAD_PKWARE, "morvane");
-        ASSERT_TRUE(DM->ExtractArchive(archive, target, "morvane"));
+        ASSERT_TRUE(TDM::ExtractArchive(archive, target, "morvane"));
         EXPECT_EQ(treeOf(host(target)), QStringList({c.expected}));
     }
 }
@@ -192,7 +192,7 @@ TEST_F(ExtractTest, WrongOrMissingPasswordFailsWithoutTouchingFiles)
             QDir(host("D:\\x")).removeRecursively();
             makeZip(host(archive), {{"a.txt", kDoc}}, em, "morvane");
             WriteHostFile(host(target + "\\a.txt"), "mine");
-            EXPECT_FALSE(DM->ExtractArchive(archive, target, pw));
+            EXPECT_FALSE(TDM::ExtractArchive(archive, target, pw));
             EXPECT_EQ(treeOf(host(target)), QStringList({"a.txt"}));
             EXPECT_EQ(ReadHostFile(host(target + "\\a.txt")), "mine");
         }
@@ -208,7 +208,7 @@ TEST_F(ExtractTest, ChecksumErrorFailsAndKeepsTheOldFile)
     bytes[at + 5] = 'X';
     WriteHostFile(host(archive), bytes);
     WriteHostFile(host(target + "\\c.txt"), "mine");
-    EXPECT_FALSE(DM->ExtractArchive(archive, target, ""));
+    EXPECT_FALSE(TDM::ExtractArchive(archive, target, ""));
     EXPECT_EQ(treeOf(host(target)), QStringList({"c.txt"}));
     EXPECT_EQ(ReadHostFile(host(target + "\\c.txt")), "mine");
 }
@@ -226,7 +226,7 @@ TEST_P(UnsafeEntries, RefusesTheArchive)
 {
     const UnsafeCase& c = GetParam();
     makeZip(host(archive), {{"good.txt", "good"}, {c.entry, "evil", false, false, c.symlink}});
-    EXPECT_FALSE(DM->ExtractArchive(archive, target, ""));
+    EXPECT_FALSE(TDM::ExtractArchive(archive, target, ""));
     EXPECT_TRUE(treeOf(host(target)).isEmpty());
     EXPECT_EQ(treeOf(host("D:\\x")), QStringList({"Q.ZIP", "out/", "out/sub/"}));
     EXPECT_FALSE(QFileInfo::exists(host("D:\\evil.txt")));
@@ -273,7 +273,7 @@ TEST_F(ExtractTest, RefusesAFolderOfTheTargetThatLinksOutside)
     QDir().mkpath(host(target));
     ASSERT_TRUE(QFile::link(outside, host(target) + "/docs"));
     makeZip(host(archive), {{"docs/a.txt", "a"}});
-    EXPECT_FALSE(DM->ExtractArchive(archive, target, ""));
+    EXPECT_FALSE(TDM::ExtractArchive(archive, target, ""));
     EXPECT_TRUE(treeOf(outside).isEmpty());
 }
 
@@ -283,11 +283,11 @@ TEST_F(ExtractTest, RefusesAnAbsurdCompressionRatio)
     const QByteArray zeros(64 * 1024 * 1024, '\0');
     makeZip(host(archive), {{"zeros.bin", zeros, false, false, false, ZIP_CM_BZIP2}});
     ASSERT_LT(QFileInfo(host(archive)).size(), 64 * 1024 * 1024 / 2000);
-    EXPECT_FALSE(DM->ExtractArchive(archive, target, ""));
+    EXPECT_FALSE(TDM::ExtractArchive(archive, target, ""));
     EXPECT_TRUE(treeOf(host(target)).isEmpty());
     // Ordinary well-packed content stays welcome.
     makeZip(host(archive), {{"blank.bmp", QByteArray(4 * 1024 * 1024, '\xff')}});
-    EXPECT_TRUE(DM->ExtractArchive(archive, target, ""));
+    EXPECT_TRUE(TDM::ExtractArchive(archive, target, ""));
 }
 
 TEST_F(ExtractTest, RefusesTooManyEntries)
@@ -296,7 +296,7 @@ TEST_F(ExtractTest, RefusesTooManyEntries)
     for (int i = 0; i <= 20000; ++i)
         many.append({QByteArray("f") + QByteArray::number(i), QByteArray()});
     makeZip(host(archive), many);
-    EXPECT_FALSE(DM->ExtractArchive(archive, target, ""));
+    EXPECT_FALSE(TDM::ExtractArchive(archive, target, ""));
     EXPECT_TRUE(treeOf(host(target)).isEmpty());
 }
 
@@ -324,16 +324,16 @@ TEST_F(ExtractTest, AFailedExtractionWritesNoLogLine)
         else if (!c.notAZip.isEmpty())
             WriteHostFile(host(archive), c.notAZip);
         log->lines.clear();
-        EXPECT_FALSE(DM->ExtractArchive(archive, target, c.password));
+        EXPECT_FALSE(TDM::ExtractArchive(archive, target, c.password));
         EXPECT_TRUE(log->lines.isEmpty()) << log->lines.join("\n").toStdString();
     }
 }
 
 TEST_F(ExtractTest, MissingOrBrokenArchiveFails)
 {
-    EXPECT_FALSE(DM->ExtractArchive("D:\\x\\none.zip", target, "morvane"));
+    EXPECT_FALSE(TDM::ExtractArchive("D:\\x\\none.zip", target, "morvane"));
     WriteHostFile(host(archive), "this is not a zip archive");
-    EXPECT_FALSE(DM->ExtractArchive(archive, target, "morvane"));
+    EXPECT_FALSE(TDM::ExtractArchive(archive, target, "morvane"));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TEST_F(FoldersTest, AddStuDirRebuildsAnExistingTree)
     WriteHostFile(d + "/ans.zt", win::toAnsi("[strOpsList]\r\n9))=True\r\n"));
     QFile::setPermissions(d + "/" + n + "/5/old.doc", QFile::ReadOwner); // read-only
 
-    DM->ExamRoot = "D:\\R\\";
+    RunContext().folders.ExamRoot = "D:\\R\\";
     TStuDirManage manager;
     EXPECT_EQ(manager.ExamRoot, "D:\\R\\");
     ASSERT_TRUE(manager.AddStuDir(n, 123));
@@ -50,7 +50,7 @@ TEST_F(FoldersTest, AddStuDirReportsAFolderThatCannotBeMade)
 {
     // A file where the examinee folder's practice folder must go.
     const QString n = "20240101120001";
-    DM->ExamRoot = "D:\\R\\";
+    RunContext().folders.ExamRoot = "D:\\R\\";
     WriteHostFile(host("D:\\R"), "not a folder");
     TStuDirManage manager;
     EXPECT_FALSE(manager.AddStuDir(n, 1));
@@ -223,7 +223,7 @@ TEST_F(FoldersTest, DelTempEmptiesTheScratchFolders)
     WriteHostFile(prog + "/subjects/7/a.doc", "a");
     WriteHostFile(prog + "/img2/operation/IE/x.htm", "x");
     WriteHostFile(prog + "/img2/operation/other.txt", "o");
-    DM->StuExamDataRoot = "D:\\R\\";
+    RunContext().folders.StuExamDataRoot = "D:\\R\\";
     WriteHostFile(host("D:\\R\\Favorites\\f.url"), "f");
     EXPECT_TRUE(DelTemp());
     EXPECT_TRUE(QFileInfo(prog + "/subjects").isDir());

@@ -32,7 +32,7 @@ protected:
         EnvFixture::SetUp();
         TestEnv::resetPrefix();
         QDir(TestEnv::programDir() + QStringLiteral("/pslogfst")).removeRecursively();
-        dm->StuExamDataRoot = QStringLiteral("D:\\StuExamData\\");
+        RunContext().folders.StuExamDataRoot = QStringLiteral("D:\\StuExamData\\");
         q = QStringLiteral("D:\\StuExamData\\1\\1\\14001\\");
         QDir().mkpath(host(q));
         hist = q + QStringLiteral("ps.sif");
@@ -85,7 +85,7 @@ TEST_F(PhotoshopTest, FirstUsablePreparedFileInListingOrderSkipsNamesOfAnotherFo
 {
     // The root's drive K has no prepared file; E: does not exist, F: does. A name that
     // is too short and a prepared file of a sub-folder come first in the listing.
-    dm->StuExamDataRoot = QStringLiteral("K:\\StuExamData\\");
+    RunContext().folders.StuExamDataRoot = QStringLiteral("K:\\StuExamData\\");
     prepared(QStringLiteral(".psp"), "short name");
     prepared(QStringLiteral("a_sub/psp_C.psp"), "from a sub-folder");
     prepared(QStringLiteral("psp_E.psp"), "prepared E");
@@ -141,7 +141,7 @@ TEST_F(PhotoshopTest, ExitCleanUpPutsTheUsersPreferencesBack)
     const QByteArray before = prefs();
     ASSERT_TRUE(TPhotoShopSet::InitPsPFile());
     ASSERT_NE(prefs(), before);
-    dm->ExitCleanUp();
+    TDM::ExitCleanUp();
     EXPECT_EQ(prefs(), before);
     EXPECT_FALSE(TPhotoShopSet::PreferencesInstalled());
 }
@@ -287,9 +287,9 @@ class StartPhotoShop : public PhotoshopTest, public ::testing::WithParamInterfac
 TEST_P(StartPhotoShop, StartsPhotoshopWithItsLogOnTheQuestionsHistoryFile)
 {
     RegisterSubstitutePhotoshop();
-    dm->VersionCode = QString::fromLatin1(GetParam().versionCode);
+    RunContext().check.VersionCode = QString::fromLatin1(GetParam().versionCode);
     TStartPhotoShop::Start(hist);
-    EXPECT_EQ(dm->ProgramToClose, QStringLiteral("PhotoShop.exe"));
+    EXPECT_EQ(RunContext().programs.ProgramToClose, QStringLiteral("PhotoShop.exe"));
     ASSERT_TRUE(TStartPhotoShop::WaitForAll(20000));
     EXPECT_TRUE(win::IsProcessRunning(QStringLiteral("Photoshop.exe")));
     EXPECT_TRUE(QFileInfo(host(hist)).isFile());

@@ -39,7 +39,7 @@ protected:
         qputenv("XDG_DATA_HOME", xdg.toUtf8());
         practice = QStringLiteral("D:\\StuExamData\\20260101000000\\20260101000000\\");
         QDir().mkpath(host(practice + QStringLiteral("28001")));
-        dm->PracticeDir = practice;
+        RunContext().folders.PracticeDir = practice;
         RecentTargetList().clear();
         RecentAnswerList().clear();
     }
@@ -66,13 +66,13 @@ protected:
     // The step table of a question that expects two saved documents.
     void expect(const QStringList& names)
     {
-        dm->StepInfos.clear();
+        RunContext().steps.StepInfos.clear();
         for (const QString& n : names) {
             TTamryQuestionStepInfo s;
             s.questionid = QStringLiteral("28001");
             s.knowledge = QStringLiteral("6002");
             s.para1 = QString::fromLatin1(win::toAnsi(n).toBase64());
-            dm->StepInfos << s;
+            RunContext().steps.StepInfos << s;
         }
     }
     void xdgEntry(const QString& winPath, const QDateTime& when)

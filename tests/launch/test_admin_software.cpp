@@ -87,7 +87,7 @@ TEST_F(AdminSoftware, WordQuestionOpensItsDocumentInTheRegisteredWordProcessor)
     step.knowledge = "6002";
     step.para1 = QString::fromLatin1(base64::Encode(win::toAnsi("作文.doc")));
     step.isscore = "1";
-    DM->StepInfos = {step};
+    RunContext().steps.StepInfos = {step};
 
     // The start sequence's program path: the class open command's program.
     const QString program = GetAppPath("wordhtmlfile").trimmed();
@@ -95,7 +95,7 @@ TEST_F(AdminSoftware, WordQuestionOpensItsDocumentInTheRegisteredWordProcessor)
     OpenSepcialOp(6, program, opFolder, &question);
 
     EXPECT_EQ(waitForLines(dir + "/args"), QStringList{dir + "/work/4711/作文.doc"});
-    EXPECT_EQ(DM->ProgramToClose, QString("WINWORD.EXE"));
+    EXPECT_EQ(RunContext().programs.ProgramToClose, QString("WINWORD.EXE"));
     EXPECT_TRUE(win::IsProcessRunning("WINWORD.EXE")) << "the word processor runs as WINWORD.EXE";
 }
 

@@ -97,12 +97,12 @@ TEST_P(CheckEnvCases, ResultCodeAndMissingSoftware)
     EXPECT_EQ(r, c.expected);
     EXPECT_EQ(QFile::exists(argsFile()), c.checkerStarted);
     if (c.checkerStarted) {
-        EXPECT_EQ(waitForLines(argsFile()), QStringList{"Tamry_CheckEnv " + DM->VersionCode});
-        EXPECT_EQ(DM->SoftDownloadUrl, kDownload);
+        EXPECT_EQ(waitForLines(argsFile()), QStringList{"Tamry_CheckEnv " + RunContext().check.VersionCode});
+        EXPECT_EQ(RunContext().check.SoftDownloadUrl, kDownload);
     }
     if (c.expected == CHECKENV_MISSING || c.expected == CHECKENV_PASSED) {
-        EXPECT_EQ(DM->MissingNames, c.missingNames);
-        EXPECT_EQ(DM->MissingCodes, c.missingCodes);
+        EXPECT_EQ(RunContext().check.MissingNames, c.missingNames);
+        EXPECT_EQ(RunContext().check.MissingCodes, c.missingCodes);
     }
 }
 
@@ -203,10 +203,10 @@ TEST_F(CheckEnvTest, ReadsTheCheckerResultIntoTheMissingLists)
     ASSERT_TRUE(r.open(QIODevice::WriteOnly));
     r.write("[CheckResult]\r\n12=0\r\n3=1\r\n170=0\r\nCheckTime=x\r\n");
     r.close();
-    DM->MissingNames = QStringList{"stale"};
+    RunContext().check.MissingNames = QStringList{"stale"};
     EXPECT_FALSE(ChecksoftResult(win::fromHost(dir + "/r.ini")));
-    EXPECT_EQ(DM->MissingNames, (QStringList{"Excel 2003", "画图"}));
-    EXPECT_EQ(DM->MissingCodes, (QStringList{"12", "170"}));
+    EXPECT_EQ(RunContext().check.MissingNames, (QStringList{"Excel 2003", "画图"}));
+    EXPECT_EQ(RunContext().check.MissingCodes, (QStringList{"12", "170"}));
     EXPECT_EQ(FormatMissingNames(), QString("1. Excel 2003\r\n2. 画图\r\n"));
 }
 
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CheckEnvTest, DownloadPageThatCannotBeOpenedIsReported)
 {
-    DM->SoftDownloadUrl = kDownload;
+    RunContext().check.SoftDownloadUrl = kDownload;
     qputenv("PRAVIK_SHELL_OPEN", QFile::encodeName(dir + "/no-such-opener"));
     const bool opened = OpenDownloadPage();
     qputenv("PRAVIK_SHELL_OPEN", QFile::encodeName(TestEnv::root() + "/shell-open.sh"));
@@ -331,7 +331,7 @@ TEST_F(CheckEnvTest, DownloadPageThatCannotBeOpenedIsReported)
 
 TEST_F(CheckEnvTest, OpenUrlOpensOnlyWebAddresses)
 {
-    DM->WebUrl = "http://127.0.0.1:8716";
+    RunContext().site.WebUrl = "http://127.0.0.1:8716";
     EXPECT_GT(OpenUrl(QString()), 32);
     EXPECT_GT(OpenUrl("https://example.test/a?b=1"), 32);
     const QString program = fakeProgram("run-me.exe", dir + "/ran", false);

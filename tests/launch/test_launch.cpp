@@ -8,6 +8,7 @@
 #include "LaunchFixture.h"
 #include "common/Base64.h"
 #include "question/AppPaths.h"
+#include "environment/BrowserState.h"
 #include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
 #include "environment/OpenSpecialOp.h"
@@ -66,12 +67,13 @@ TEST_P(DocumentStart, OpensTheStepFileInTheRegisteredProgram)
     const QString program = fakeProgram(c.exe, dir + "/args");
     registerAppPath(c.exe, program);
     question.OperationType = c.type;
-    DM->StepInfos = {FileStep("1001", "other.doc", ""), FileStep(c.knowledge, c.para1, c.para2)};
+    RunContext().steps.StepInfos = {FileStep("1001", "other.doc", ""),
+                                    FileStep(c.knowledge, c.para1, c.para2)};
 
     OpenSepcialOp(c.type, program, opFolder, &question);
 
     EXPECT_EQ(waitForLines(dir + "/args"), QStringList{opFolder + "4711\\" + c.expectedFile});
-    EXPECT_EQ(DM->ProgramToClose, c.exe);
+    EXPECT_EQ(RunContext().programs.ProgramToClose, c.exe);
     EXPECT_EQ(question.GetAnswer(), QString("1"));
     EXPECT_TRUE(logged("TwebServer.OpenSepcialOp Out"));
     EXPECT_TRUE(win::IsProcessRunning(c.exe));
@@ -93,7 +95,7 @@ TEST_F(LaunchSoftware, UnscoredStepStartsTheProgramWithoutFile)
 {
     const QString program = fakeProgram("WINWORD.EXE", dir + "/args");
     question.OperationType = 6;
-    DM->StepInfos = {FileStep("6002", "a.doc", "", "0")};
+    RunContext().steps.StepInfos = {FileStep("6002", "a.doc", "", "0")};
 
     OpenSepcialOp(6, program, opFolder, &question);
 
@@ -101,7 +103,7 @@ TEST_F(LaunchSoftware, UnscoredStepStartsTheProgramWithoutFile)
     EXPECT_TRUE(waitRunning("WINWORD.EXE", 3000));
     EXPECT_EQ(waitForLines(dir + "/args"), QStringList{});
     EXPECT_TRUE(QFile::exists(dir + "/args"));
-    EXPECT_EQ(DM->ProgramToClose, QString("WINWORD.EXE"));
+    EXPECT_EQ(RunContext().programs.ProgramToClose, QString("WINWORD.EXE"));
     EXPECT_EQ(question.GetAnswer(), QString("1"));
 }
 
@@ -113,7 +115,7 @@ TEST_F(LaunchSoftware, CloseOperationSoftwareAfterAnExcelQuestionClosesOnlyExcel
     registerClass("excelhtmlfile", "\"" + excel + "\" \"%1\"");
     ASSERT_GT(win::ShellExecute("open", word, {}, {}, win::SW_SHOWNORMAL), 32);
     question.OperationType = 7;
-    DM->StepInfos = {FileStep("7002", "成绩.xls", "")};
+    RunContext().steps.StepInfos = {FileStep("7002", "成绩.xls", "")};
 
     OpenSepcialOp(7, GetAppPath("excelhtmlfile").trimmed(), opFolder, &question);
     ASSERT_TRUE(waitRunning("EXCEL.EXE", 3000));
@@ -121,7 +123,7 @@ TEST_F(LaunchSoftware, CloseOperationSoftwareAfterAnExcelQuestionClosesOnlyExcel
 
     CloseOperationSoftware();
 
-    EXPECT_TRUE(DM->RecorderToClose.isEmpty());
+    EXPECT_TRUE(RunContext().programs.RecorderToClose.isEmpty());
     EXPECT_TRUE(waitGone("EXCEL.EXE", 3000));
     EXPECT_TRUE(win::IsProcessRunning("WINWORD.EXE"));
 }
@@ -130,7 +132,7 @@ TEST_F(LaunchSoftware, ExcelStartedThroughTheWorkerThreadIsClosed)
 {
     const QString excel = fakeProgram("EXCEL.EXE", dir + "/excel-args");
     TStartApp::Start(excel);
-    EXPECT_EQ(DM->ProgramToClose, QString("EXCEL.EXE"));
+    EXPECT_EQ(RunContext().programs.ProgramToClose, QString("EXCEL.EXE"));
     ASSERT_TRUE(TStartApp::WaitForAll(3000));
     ASSERT_TRUE(waitRunning("EXCEL.EXE", 3000));
 
@@ -169,8 +171,8 @@ TEST_F(LaunchSoftware, PaintQuestionStartsPaintAndItsRecorder)
     EXPECT_EQ(waitForLines(dir + "/console-args"),
               QStringList{"-password:vq;path:" + folder + "\\Mspaint.kel;"});
     EXPECT_EQ(waitForLines(dir + "/paint-args"), QStringList{});
-    EXPECT_EQ(DM->ProgramToClose, QString("mspaint.exe"));
-    EXPECT_EQ(DM->RecorderToClose, QString("ConsoleTest.exe"));
+    EXPECT_EQ(RunContext().programs.ProgramToClose, QString("mspaint.exe"));
+    EXPECT_EQ(RunContext().programs.RecorderToClose, QString("ConsoleTest.exe"));
     EXPECT_EQ(question.GetAnswer(), QString("1"));
     EXPECT_TRUE(prompts->get().records.isEmpty());
     const QStringList lines = logLines();
@@ -190,14 +192,14 @@ TEST_F(LaunchSoftware, WordPadWithRecorderStepUsesItsConsole)
     writeScript(TestEnv::programDir() + "/WordPadConsole.exe",
                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir + "/console-args'");
     question.OperationType = 29;
-    DM->StepInfos = {FileStep("29002", "", "", "0")};
+    RunContext().steps.StepInfos = {FileStep("29002", "", "", "0")};
 
     OpenSepcialOp(29, wordpad, opFolder, &question);
 
     EXPECT_EQ(waitForLines(dir + "/console-args"),
               QStringList{"-password:vq;path:" + opFolder + "4711\\\\wordpad.kel;"});
-    EXPECT_EQ(DM->RecorderToClose, QString("WordPadConsole.exe"));
-    EXPECT_EQ(DM->ProgramToClose, QString("wordpad.exe"));
+    EXPECT_EQ(RunContext().programs.RecorderToClose, QString("WordPadConsole.exe"));
+    EXPECT_EQ(RunContext().programs.ProgramToClose, QString("wordpad.exe"));
 }
 
 TEST_F(LaunchSoftware, GetAppPathCutsTheArgumentsOfTheOpenCommand)
@@ -230,10 +232,10 @@ TEST_F(LaunchSoftware, BrowserStartSetsTheLocalProxy)
               QString("127.0.0.1:8080"));
     EXPECT_EQ(win::RegReadInteger(win::Hive::HKCU, key, "ProxyEnable").value_or(-1), 1);
     // A browser that the exercise did not prepare is left open.
-    DM->IEEnvironment = false;
+    BrowserSnapshot().ieEnvironment = false;
     CloseOperationSoftware();
     EXPECT_TRUE(win::IsProcessRunning("iexplore.exe"));
-    DM->IEEnvironment = true;
+    BrowserSnapshot().ieEnvironment = true;
     CloseOperationSoftware();
     EXPECT_TRUE(waitGone("iexplore.exe", 3000));
 }
@@ -265,7 +267,7 @@ TEST_F(LaunchSoftware, CloseOperationSoftwareLeavesNoOpenProgramEntry)
          {"Photoshop.exe", "PhotoShop.exe"},
          false},
     };
-    DM->IEEnvironment = false;
+    BrowserSnapshot().ieEnvironment = false;
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -273,7 +275,7 @@ TEST_F(LaunchSoftware, CloseOperationSoftwareLeavesNoOpenProgramEntry)
         ASSERT_GT(win::ShellExecute("open", p, {}, {}, win::SW_SHOWNORMAL), 32);
         ASSERT_TRUE(waitRunning(row.exe, 3000));
         for (const QString& r : row.recorded)
-            DM->ProgramToClose = JournalProgram(r);
+            RunContext().programs.ProgramToClose = JournalProgram(r);
         ASSERT_EQ(OpenProgramEntries(), row.recorded.join(',').toStdString());
 
         CloseOperationSoftware();

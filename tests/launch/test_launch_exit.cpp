@@ -48,7 +48,7 @@ TEST_F(RecorderExit, PaintAlreadyRunningStopsTheExercise)
     EXPECT_TRUE(ApplicationQuitting());
     EXPECT_FALSE(QFile::exists(dir + "/console-ran"));
     // The student's own Paint is not closed by the exit.
-    EXPECT_TRUE(DM->ProgramToClose.isEmpty());
+    EXPECT_TRUE(RunContext().programs.ProgramToClose.isEmpty());
     EXPECT_TRUE(win::IsProcessRunning("mspaint.exe"));
     EXPECT_TRUE(QDir(win::toHost(opFolder + "12")).exists());
 }

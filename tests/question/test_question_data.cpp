@@ -311,6 +311,86 @@ TEST(OperationTypes, EveryTypeStartsAndKeepsItsAnswerAsTheTableSays)
     }
 }
 
+// The file start's column: which program is opened on which step's document, or
+// whether the recorder launcher takes over.
+TEST(OperationTypes, FileStartOpensTheDocumentOrTheRecorderTheTableNames)
+{
+    using F = TFileStartKind;
+    const struct {
+        const char* row;
+        int type;
+        TFileStartKind kind;
+        const char* program;
+        const char* document;
+        const char* recorder;
+        bool inPara2;
+    } rows[] = {
+        {"word", 6, F::Document, "WINWORD.EXE", "6002", "", false},
+        {"excel", 7, F::Document, "EXCEL.EXE", "7002", "", false},
+        {"powerpoint_para2_first", 8, F::Document, "POWERPNT.EXE", "8002", "", true},
+        {"frontpage_para2_first", 16, F::Document, "FRONTPG.EXE", "16001", "", true},
+        {"paint_recorder_closes_paint", 27, F::Recorder, "mspaint.exe", "", "", false},
+        {"wordpad_word_step_or_recorder", 29, F::DocumentOrRecorder, "wordpad.exe", "6002", "29002", false},
+        {"acdsee_recorder", 31, F::Recorder, "", "", "", false},
+        {"sound_recorder", 32, F::Recorder, "", "", "", false},
+        {"fotocanvas_recorder", 34, F::Recorder, "", "", "", false},
+        {"browser_is_no_file_start", 10, F::None, "", "", "", false},
+        {"unknown_type", 38, F::None, "", "", "", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const TFileStart f = OperationFileStart(r.type);
+        EXPECT_EQ(f.kind, r.kind);
+        EXPECT_EQ(f.program, QString::fromUtf8(r.program));
+        EXPECT_EQ(f.documentKnowledge, QString::fromUtf8(r.document));
+        EXPECT_EQ(f.recorderKnowledge, QString::fromUtf8(r.recorder));
+        EXPECT_EQ(f.documentInPara2, r.inPara2);
+        // Every type with a file start column starts by the file start.
+        EXPECT_EQ(r.kind != F::None, OperationStartMode(r.type) == TStartMode::FileStart);
+    }
+}
+
+// The desktop-set questions: the toolbar's continue button, the IP question's mode
+// from its step level, and what the desktop offers in each mode.
+TEST(OperationTypes, DesktopModesOfferTheHotSpotsOfTheirQuestion)
+{
+    for (int type = 0; type <= 38; ++type) {
+        SCOPED_TRACE(type);
+        const bool desktopSet = type == 4 || type == 19 || type == 23 || type == 26;
+        EXPECT_EQ(OffersContinueButton(type), desktopSet);
+        EXPECT_EQ(DesktopModeIsStepLevel(type), type == 19);
+    }
+    using N = TDesktopNetwork;
+    using W = TDesktopIEWindow;
+    const struct {
+        const char* row;
+        int mode;
+        TDesktopNetwork network;
+        bool iis, ie;
+        TDesktopIEWindow window;
+        bool operationLabel, recycleBin;
+    } rows[] = {
+        {"ip_step_level_0", 0, N::On, false, false, W::None, false, false},
+        {"ip_step_level_1", 1, N::On, false, false, W::None, false, false},
+        {"iis", 4, N::Off, true, false, W::None, false, false},
+        {"ftp", 22, N::Off, false, true, W::Ftp, true, false},
+        {"ie_settings", 23, N::Off, false, true, W::IESet, false, false},
+        {"windows_virtual_keeps_the_network", 26, N::Unchanged, false, false, W::MyComputer, false, true},
+        {"ip_type_is_no_mode", 19, N::Off, false, false, W::None, false, false},
+        {"unknown_mode", 5, N::Off, false, false, W::None, false, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const TDesktopFeatures f = DesktopFeatures(r.mode);
+        EXPECT_EQ(f.network, r.network);
+        EXPECT_EQ(f.iisHotSpot, r.iis);
+        EXPECT_EQ(f.ieHotSpot, r.ie);
+        EXPECT_EQ(f.ieWindow, r.window);
+        EXPECT_EQ(f.operationLabelEnabled, r.operationLabel);
+        EXPECT_EQ(f.recycleBin, r.recycleBin);
+    }
+}
+
 TEST(OperationTypes, CheckEnvResult)
 {
     const struct {

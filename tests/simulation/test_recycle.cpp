@@ -301,11 +301,11 @@ TEST_F(RecycleTest, EmptyingThroughTheWindowTellsTheDesktop)
     QAction* deskEmpty = TfrmOperationMain::FindAction(d->PPRecy, {"清空回收站(&B)"});
     // The desktop opens the window on the folder of the run.
     TDM dm;
-    dm.ExamRoot = win::fromHost(pravik::test::TestEnv::freshDir("exam")) + "\\";
+    RunContext().folders.ExamRoot = win::fromHost(pravik::test::TestEnv::freshDir("exam")) + "\\";
     TStudents.StuNO = "20261211090000";
     q.QuestionId = 26002;
     const QString folder = recycle::CurrentRecycleFolder();
-    EXPECT_EQ(folder, dm.ExamRoot + "20261211090000\\20261211090000\\26002\\Recycler\\");
+    EXPECT_EQ(folder, RunContext().folders.ExamRoot + "20261211090000\\20261211090000\\26002\\Recycler\\");
     QDir().mkpath(win::toHost(folder));
     QDir().rename(bin + "/b.txt", win::toHost(folder) + "/b.txt");
     d->lbRecyDblClick();

@@ -38,7 +38,7 @@ public:
         TIniFile(win::ProgramDir() + QStringLiteral("Config.ini"))
             .WriteString(QStringLiteral("LOCAL"), QStringLiteral("VERSION"), QStringLiteral("2.0"));
         dm = std::make_unique<TDM>();
-        dm->DownloadPageUrl = QStringLiteral("http://127.0.0.1/index.php/main/exercise");
+        RunContext().site.DownloadPageUrl = QStringLiteral("http://127.0.0.1/index.php/main/exercise");
         m_prevReport = SetWebReportAndExit([this](const QString& t, bool s, bool w, bool q) {
             reports.append({t, s, w, q});
         });
@@ -202,7 +202,7 @@ TEST_F(Download, EverySampleLandsInPlace)
         EXPECT_EQ(hostFile(QStringLiteral("%1\\%2\\%2.ZIP").arg(d, q)), !s.material.isEmpty());
         EXPECT_TRUE(hostFile(p + QStringLiteral("subjects\\Paper.xml")));
         EXPECT_EQ(run.web->StepFilePath, QStringLiteral("%1subjects\\%2\\%2.xml").arg(p, q));
-        EXPECT_EQ(run.dm->StepFile, run.web->StepFilePath);
+        EXPECT_EQ(RunContext().folders.StepFile, run.web->StepFilePath);
         EXPECT_TRUE(hostFile(run.web->StepFilePath));
         EXPECT_EQ(run.web->GetPicturePath(), QStringLiteral("%1subjects\\%2\\%2.png").arg(p, q));
         EXPECT_EQ(run.web->OperationPath, x + QLatin1Char('\\') + q);
@@ -344,7 +344,7 @@ TEST_F(Download, VersionCheck)
         ASSERT_EQ(run.prompts->records.size(), 1);
         EXPECT_EQ(run.prompts->records[0].text, text);
         EXPECT_EQ(run.prompts->records[0].style, 4);
-        EXPECT_EQ(run.opened, QStringList{run.dm->DownloadPageUrl});
+        EXPECT_EQ(run.opened, QStringList{RunContext().site.DownloadPageUrl});
         ASSERT_EQ(run.reports.size(), 1);
         EXPECT_EQ(run.reports[0].text, text);
         EXPECT_FALSE(run.reports[0].showBox);

@@ -464,36 +464,24 @@ QAction* TfrmOperationMain::FindAction(QMenu* menu, const QStringList& captionPa
 void TfrmOperationMain::SetOperation(int opType)
 {
     sim::SetOpType(opType);
-    switch (opType) {
-    case 0:
-    case 1:
-        lblOperationIP->setEnabled(true);
-        ToolBtnNet2->setEnabled(true);
-        m_netStartActionOn = true;
-        break;
-    case 4:
+    const TDesktopFeatures features = DesktopFeatures(opType);
+    if (features.iisHotSpot)
         lblOperationIIS->setEnabled(true);
-        break;
-    case 22:
+    if (features.ieHotSpot)
         lblOperationIE->setEnabled(true);
+    if (features.operationLabelEnabled)
         lblOperation->setEnabled(true);
-        break;
-    case 23:
-        lblOperationIE->setEnabled(true);
-        break;
-    case 26:
+    if (features.recycleBin) {
         lbTime->show();
         lbRecy->show();
         ImgRecy->show();
         lblOperation->show();
-        break;
-    default:
-        break;
     }
-    if (opType != 0 && opType != 1 && opType != 26) {
-        lblOperationIP->setEnabled(false);
-        ToolBtnNet2->setEnabled(false);
-        m_netStartActionOn = false;
+    if (features.network != TDesktopNetwork::Unchanged) {
+        const bool on = features.network == TDesktopNetwork::On;
+        lblOperationIP->setEnabled(on);
+        ToolBtnNet2->setEnabled(on);
+        m_netStartActionOn = on;
     }
 }
 
@@ -705,17 +693,17 @@ void TfrmOperationMain::openSimple(const QString& cls, bool stayOnTop, const QSt
 
 void TfrmOperationMain::lblOperationIEDblClick()
 {
-    switch (sim::OpType()) {
-    case 22:
+    switch (DesktopFeatures(sim::OpType()).ieWindow) {
+    case TDesktopIEWindow::Ftp:
         AddOwnedWindow(sim::OpenWindow(QStringLiteral("TfrmFTP")));
         break;
-    case 23:
+    case TDesktopIEWindow::IESet:
         openSimple(QStringLiteral("TfrmIESet"), false);
         break;
-    case 26:
+    case TDesktopIEWindow::MyComputer:
         openSimple(QStringLiteral("TfrmMyCP"), false);
         break;
-    default:
+    case TDesktopIEWindow::None:
         break;
     }
 }

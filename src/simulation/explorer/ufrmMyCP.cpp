@@ -685,8 +685,8 @@ void TfrmMyCP::DiskDDblClick()
 {
     if (TfrmOperationMain* d = desktopWindow())
         d->SetTaskButtonVisible(d->btnDiskD, true, !d->SecurityScreensOpened());
-    SetAddressRoot(DM && DM->DriveReady(QStringLiteral("D:\\")) ? QStringLiteral("D:\\")
-                                                                : QStringLiteral("rfMyComputer"));
+    SetAddressRoot(TDM::DriveReady(QStringLiteral("D:\\")) ? QStringLiteral("D:\\")
+                                                           : QStringLiteral("rfMyComputer"));
     sim::SetSlot(mycp::SlotView, mycp::SlotOnOpeningD(sim::Slot(mycp::SlotView)));
     sim::SetSlot(mycp::SlotSort, mycp::SlotOnOpeningD(sim::Slot(mycp::SlotSort)));
     if (const int view = mycp::RecordedCode(sim::Slot(mycp::SlotView), 5)) {

@@ -44,10 +44,9 @@ QString RecycleFolder(const QString& examRoot, const QString& examineeNo, int qu
 QString CurrentRecycleFolder()
 {
     TQuestion* q = sim::CurrentQuestion();
-    if (!DM || !q)
+    if (!q)
         return {};
-    const QString root = DM->ExamRoot.isEmpty() ? DM->StuExamDataRoot : DM->ExamRoot;
-    return RecycleFolder(root, TStudents.StuNO, q->QuestionId);
+    return RecycleFolder(RunExamRoot(), TStudents.StuNO, q->QuestionId);
 }
 
 bool NameListed(const QString& slot, const QString& name)
