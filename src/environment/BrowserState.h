@@ -4,10 +4,14 @@
 // the proxy remembered; a mail question gets the examinee's mail account. At every exit
 // each kind of change is undone by its own restore routine (favourites, proxy, typed
 // addresses, mail accounts), which the exit clean-up calls and a later recovery can
-// call as well.
-#include <QList>
+// call as well. Each part has a file of its own: BrowserFavorites, BrowserHistory
+// (typed addresses and history), BrowserProxy, MailAccount, and RegistrySnapshot for
+// the registry values the undo routines write back; BrowserState.cpp holds the
+// preparation and the restore as a whole.
 #include <QString>
 #include <QStringList>
+
+#include "environment/RegistrySnapshot.h"
 
 class TQuestion;
 
@@ -58,28 +62,6 @@ void PrepareMailAccount(const QString& examineeDir);
 // restored from it.
 QString FavoritesBackupDir();
 bool FavoritesBackupComplete();
-
-// One registry value or key tree as it was read (absent, or its type and data).
-struct TRegValueSnapshot {
-    QString name;
-    QString absentFrom; // the first key of the value's path that did not exist ("" = all did)
-    bool present = false;
-    bool isInteger = false;
-    QString text;
-    qint64 number = 0;
-};
-struct TRegKeySnapshot {
-    QString path; // below HKEY_CURRENT_USER
-    bool present = false;
-    QString absentFrom; // the first key of the path that did not exist ("" = all did)
-    QList<TRegValueSnapshot> values; // in their order
-    QList<TRegKeySnapshot> subkeys;
-};
-TRegValueSnapshot ReadRegValueSnapshot(const QString& key, const QString& name);
-TRegKeySnapshot ReadRegKeySnapshot(const QString& key);
-// Writes the snapshot back: the value or key as it was, or removed when it was absent.
-bool WriteRegValueSnapshot(const QString& key, const TRegValueSnapshot& value);
-bool WriteRegKeySnapshot(const TRegKeySnapshot& key);
 
 // The browser's part of the run: what the exercise changed and what the restore
 // routines put back. A part is held once it was taken.
