@@ -10,16 +10,6 @@
 #include "simulation/controlpanel/CpArt.h"
 #include "simulation/desktop/SimWindows.h"
 
-SIM_REGISTER_WINDOW(TfrmAddPrint)
-SIM_REGISTER_WINDOW(TfrmNewRegPrint)
-SIM_REGISTER_WINDOW(TfrmRegPrint2)
-SIM_REGISTER_WINDOW(TfrmRegPrint3)
-SIM_REGISTER_WINDOW(TfrmRegPrint4)
-SIM_REGISTER_WINDOW(TfrmRegPrint5)
-SIM_REGISTER_WINDOW(TfrmRegPrint6)
-SIM_REGISTER_WINDOW(TfrmRegPrintSuccess)
-SIM_REGISTER_WINDOW(TfrmRegPrintOK)
-
 namespace addprint {
 
 QString& ChosenPrinter()

@@ -5,8 +5,6 @@
 #include "simulation/controlpanel/CpArt.h"
 #include "simulation/desktop/SimWindows.h"
 
-SIM_REGISTER_WINDOW(TfrmControlForm)
-
 namespace {
 
 // Both views are drawn at the design size of the window.

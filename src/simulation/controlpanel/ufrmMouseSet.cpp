@@ -20,8 +20,6 @@
 #include "simulation/controlpanel/CpArt.h"
 #include "simulation/desktop/SimWindows.h"
 
-SIM_REGISTER_WINDOW(TfrmMouseSet)
-
 namespace mouseset {
 
 QStringList& RawValues()

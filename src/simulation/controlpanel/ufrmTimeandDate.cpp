@@ -19,8 +19,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
 
-SIM_REGISTER_WINDOW(TfrmTimeandDate)
-
 namespace timedate {
 
 QString& DateText()

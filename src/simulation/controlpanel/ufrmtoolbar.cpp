@@ -16,8 +16,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
 
-SIM_REGISTER_WINDOW(Tfrmtoolbar)
-
 namespace {
 
 QPushButton* button(const char* name, const QString& caption)

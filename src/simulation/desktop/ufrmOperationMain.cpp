@@ -26,8 +26,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/security/ufrm360safe.h"
 
-SIM_REGISTER_WINDOW_WITH(TfrmOperationMain, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
-
 namespace {
 
 const QColor kCream(236, 233, 216);
@@ -137,7 +135,6 @@ TfrmOperationMain::TfrmOperationMain(QWidget* parent) : QDialog(parent)
     resize(894, 618);
     setWindowState(Qt::WindowMaximized);
     sim::Ref<TfrmOperationMain>() = this;
-    sim::LinkWindowClasses();
 
     buildMenus();
 

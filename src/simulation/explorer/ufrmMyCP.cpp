@@ -37,10 +37,9 @@ void showMyComputer(QWidget* w, const sim::OpenOptions& o, bool isNew)
     sim::ShowWindow(w, sim::OpenOptions{o.stayOnTop, false, {}}, isNew);
 }
 
-// The icon's double-click (the desktop's 我的电脑) replaces any My Computer by a new
-// one; "DriveD" (the taskbar button) shows the existing one, or a new one, and opens
-// drive D:.
-QWidget* openMyComputer(const sim::OpenOptions& o)
+} // namespace
+
+QWidget* TfrmMyCP::OpenFromDesktop(const sim::OpenOptions& o)
 {
     if (o.verb == QLatin1String("DriveD")) {
         TfrmMyCP* w = sim::Ref<TfrmMyCP>().data();
@@ -58,18 +57,13 @@ QWidget* openMyComputer(const sim::OpenOptions& o)
     return sim::Ref<TfrmMyCP>().data();
 }
 
-QWidget* openExplorer(const sim::OpenOptions& o)
+QWidget* TfrmExplorer::OpenFromDesktop(const sim::OpenOptions& o)
 {
     TfrmExplorer* w = sim::Recreate<TfrmExplorer>();
     w->ShowOverview();
     showMyComputer(w, o, true);
     return sim::Ref<TfrmExplorer>().data();
 }
-
-} // namespace
-
-SIM_REGISTER_WINDOW_WITH(TfrmMyCP, openMyComputer)
-SIM_REGISTER_WINDOW_WITH(TfrmExplorer, openExplorer)
 
 namespace mycp {
 

@@ -26,6 +26,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class THotSpot;
 
+namespace sim {
+struct OpenOptions;
+}
+
 namespace mycp {
 
 constexpr int SlotDriveProperties = 6;
@@ -98,6 +102,9 @@ class TfrmMyCP : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmMyCP(QWidget* parent = nullptr);
+    // The desktop's opener: the icon's double-click replaces any My Computer by a new
+    // one; the verb "DriveD" shows the existing one (or a new one) and opens drive D:.
+    static QWidget* OpenFromDesktop(const sim::OpenOptions& options);
     ~TfrmMyCP() override;
 
     // The fixed contents of drive D:.
@@ -176,6 +183,7 @@ class TfrmExplorer : public TfrmMyCP {
     Q_OBJECT
 public:
     explicit TfrmExplorer(QWidget* parent = nullptr);
+    static QWidget* OpenFromDesktop(const sim::OpenOptions& options);
 
     QPushButton* btnFolders = nullptr;
     QTreeWidget* TreeExplorer = nullptr;

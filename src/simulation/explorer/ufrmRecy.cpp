@@ -11,12 +11,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/explorer/ufrmRcyEandC.h"
 
-SIM_REGISTER_WINDOW_WITH(TfrmRecy, [](const sim::OpenOptions&) -> QWidget* {
-    TfrmRecy* w = sim::Recreate<TfrmRecy>();
-    sim::ShowWindow(w, sim::OpenOptions{true, false, {}}, true);
-    return sim::Ref<TfrmRecy>().data();
-})
-
 namespace recycle {
 
 bool ParseBinSizes(const QString& slot, int& all, int& c, int& d)

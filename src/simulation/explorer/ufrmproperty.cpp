@@ -6,10 +6,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/explorer/ExplorerArt.h"
 
-SIM_REGISTER_WINDOW_WITH(Tfrmproperty, [](const sim::OpenOptions& o) -> QWidget* {
-    return Tfrmproperty::ShowDrive(o.verb == QLatin1String("D") ? QLatin1Char('D') : QLatin1Char('C'));
-})
-
 Tfrmproperty::Tfrmproperty(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmproperty"));

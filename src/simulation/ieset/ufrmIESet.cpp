@@ -27,16 +27,6 @@
 #include "simulation/ieset/ufrmAddUnSafeWeb.h"
 #include "simulation/ieset/ufrmLanSet.h"
 
-// The dialog is opened from the desktop: destroying an earlier one, non-modal,
-// stay-on-top, centred on the screen.
-SIM_REGISTER_WINDOW_WITH(TfrmIESet, [](const sim::OpenOptions& o) -> QWidget* {
-    TfrmIESet* w = sim::Recreate<TfrmIESet>();
-    sim::OpenOptions shown = o;
-    shown.stayOnTop = true;
-    sim::ShowWindow(w, shown, true);
-    return sim::Ref<TfrmIESet>().data();
-})
-
 QMap<int, QString>& IESettings()
 {
     static QMap<int, QString> settings;

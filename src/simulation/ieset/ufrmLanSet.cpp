@@ -13,8 +13,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/ieset/ufrmIESet.h"
 
-SIM_REGISTER_WINDOW_WITH(TfrmLanSet, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
-
 TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLanSet"));

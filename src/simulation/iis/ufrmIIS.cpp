@@ -23,13 +23,6 @@
 #include "simulation/iis/ufrmIISGuide.h"
 #include "simulation/iis/ufrmIISProperty.h"
 
-// Each double-click on the desktop icon creates a fresh manager, centred on the screen.
-SIM_REGISTER_WINDOW_WITH(TfrmIIS, [](const sim::OpenOptions& o) -> QWidget* {
-    TfrmIIS* w = sim::Recreate<TfrmIIS>();
-    sim::ShowWindow(w, o, true);
-    return sim::Ref<TfrmIIS>().data(); // gone already when shown modally
-})
-
 namespace {
 
 // A small coloured square standing in for the console's tree images.

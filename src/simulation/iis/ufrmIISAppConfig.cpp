@@ -13,8 +13,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 
-SIM_REGISTER_WINDOW_WITH(TfrmIISAppConfig, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
-
 TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : sim::PlainDialog(parent)
 {
     setObjectName(QStringLiteral("frmIISAppConfig"));

@@ -13,9 +13,6 @@
 #include "simulation/iis/IISSettings.h"
 #include "simulation/iis/ufrmIIS.h"
 
-// Opened by the manager only.
-SIM_REGISTER_WINDOW_WITH(TfrmIISGuide, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
-
 namespace {
 
 constexpr int kPageCount = 5;

@@ -20,8 +20,6 @@
 #include "simulation/iis/ufrmIISAppConfig.h"
 #include "simulation/iis/ufrmIdentityValidate.h"
 
-SIM_REGISTER_WINDOW_WITH(TfrmIISProperty, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
-
 namespace {
 
 bool defaultInputBox(QWidget* parent, const QString& caption, const QString& prompt, QString& value)

@@ -12,8 +12,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 
-SIM_REGISTER_WINDOW_WITH(TfrmIdentityValidate, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
-
 TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : sim::PlainDialog(parent)
 {
     setObjectName(QStringLiteral("frmIdentityValidate"));

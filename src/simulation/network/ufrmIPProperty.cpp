@@ -15,11 +15,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/network/NetworkWindows.h"
 
-// Every opening adds one more window, kept by the desktop.
-SIM_REGISTER_WINDOW_WITH(TfrmIPProperty, [](const sim::OpenOptions& o) -> QWidget* {
-    return net::OpenOwned<TfrmIPProperty>(o);
-})
-
 namespace {
 
 constexpr int kProtocolRow = 2;

@@ -18,9 +18,6 @@
 #include "simulation/network/NetworkWindows.h"
 #include "simulation/network/TIPAddressEdit.h"
 
-SIM_REGISTER_WINDOW_WITH(TfrmIPSet,
-                         [](const sim::OpenOptions& o) -> QWidget* { return net::OpenOwned<TfrmIPSet>(o); })
-
 namespace {
 
 constexpr int kFieldCount = 5;

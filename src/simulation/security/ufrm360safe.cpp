@@ -9,17 +9,6 @@
 #include "simulation/desktop/ufrmOperationMain.h"
 #include "simulation/security/SecurityArt.h"
 
-SIM_REGISTER_WINDOW(Tfrm360safe1)
-SIM_REGISTER_WINDOW(Tfrm360safe2)
-SIM_REGISTER_WINDOW(Tfrm360safe3)
-SIM_REGISTER_WINDOW(Tfrm360safe4)
-SIM_REGISTER_WINDOW(Tfrm360safe5)
-SIM_REGISTER_WINDOW(Tfrm360safe6)
-SIM_REGISTER_WINDOW(Tfrm360safe7)
-SIM_REGISTER_WINDOW(Tfrm360sd1)
-SIM_REGISTER_WINDOW(Tfrm360sd2)
-SIM_REGISTER_WINDOW(Tfrm360sd3)
-
 namespace secsuite {
 
 QPointer<QWidget>& RememberedSafe()

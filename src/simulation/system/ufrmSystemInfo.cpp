@@ -16,8 +16,6 @@
 
 #include "simulation/desktop/SimWindows.h"
 
-SIM_REGISTER_WINDOW(TfrmSystemInfo)
-
 namespace sysinfo {
 
 QString& MemoryFlag()

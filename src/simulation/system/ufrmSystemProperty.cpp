@@ -13,9 +13,6 @@
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/system/SystemArt.h"
 
-SIM_REGISTER_WINDOW(TfrmSystemProperty)
-SIM_REGISTER_WINDOW(TfrmManagementConsole)
-
 namespace sysprop {
 
 QStringList& Entries()
