@@ -11,6 +11,7 @@
 
 #include "common/DelimitedText.h"
 #include "simulation/desktop/SimArt.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/ieset/ufrmIESet.h"
 
@@ -83,6 +84,7 @@ TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_
     v->addLayout(bottom);
     resize(400, 330);
     sim::ShowMnemonics(this);
+    sim::UseDialogKeys(this, btAdd);
 
     for (const QString& site : delimited::Split(IESettings().value(setting), QLatin1Char('#')))
         lbWebList->addItem(site);
@@ -119,13 +121,4 @@ void TWebZoneSites::btOKClick()
         sites << lbWebList->item(i)->text();
     IESettings()[m_setting] = delimited::Join(sites, QLatin1Char('#')).trimmed();
     close();
-}
-
-void TWebZoneSites::keyPressEvent(QKeyEvent* e)
-{
-    if (sim::SwallowsDialogKey(e)) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/ieset/ufrmIESet.h"
 
@@ -84,6 +85,7 @@ TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
     v->addLayout(bottom);
     resize(420, 330);
     sim::ShowMnemonics(this);
+    sim::UseDialogKeys(this, btOK);
 
     const QMap<int, QString>& s = IESettings();
     txtIP->setText(s.value(3));
@@ -109,12 +111,3 @@ void TfrmLanSet::btOKClick()
 }
 
 void TfrmLanSet::btCancelClick() { close(); }
-
-void TfrmLanSet::keyPressEvent(QKeyEvent* e)
-{
-    if (sim::SwallowsDialogKey(e)) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}

@@ -18,6 +18,7 @@
 #include "question/TQuestion.h"
 #include "scoring/AnswerArchive.h"
 #include "simulation/desktop/SimArt.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 #include "simulation/iis/ufrmIISGuide.h"
@@ -43,7 +44,7 @@ constexpr int kDirectoryImage = 4;
 
 } // namespace
 
-TfrmIIS::TfrmIIS(QWidget* parent) : sim::PlainDialog(parent)
+TfrmIIS::TfrmIIS(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIIS"));
     setWindowTitle(QStringLiteral("Internet 信息服务(IIS)管理器"));
@@ -125,6 +126,7 @@ TfrmIIS::TfrmIIS(QWidget* parent) : sim::PlainDialog(parent)
     menuProperty = buildContextMenu("menuProperty", true);
 
     setFixedSize(640, 450);
+    sim::UseDialogKeys(this);
     LoadIISSettings();
 }
 
@@ -275,7 +277,7 @@ void TfrmIIS::PropertyClick()
 void TfrmIIS::closeEvent(QCloseEvent* e)
 {
     SaveIISSettings();
-    sim::PlainDialog::closeEvent(e);
+    QDialog::closeEvent(e);
 }
 
 bool TfrmIIS::eventFilter(QObject* obj, QEvent* e)
@@ -294,5 +296,5 @@ bool TfrmIIS::eventFilter(QObject* obj, QEvent* e)
             return true;
         }
     }
-    return sim::PlainDialog::eventFilter(obj, e);
+    return QDialog::eventFilter(obj, e);
 }

@@ -10,10 +10,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 
-TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : sim::PlainDialog(parent)
+TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIISAppConfig"));
     setWindowTitle(QStringLiteral("应用程序配置"));
@@ -64,7 +65,7 @@ TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : sim::PlainDialog(parent)
     auto* v = new QVBoxLayout(this);
     v->addWidget(tabs, 1);
     v->addLayout(buttons);
-    sim::NoAutoDefault(this);
+    sim::UseDialogKeys(this);
     sim::ShowMnemonics(this);
 
     const iis::Settings& s = IISSettings();

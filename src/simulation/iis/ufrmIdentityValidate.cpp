@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 
-TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : sim::PlainDialog(parent)
+TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIdentityValidate"));
     setWindowTitle(QStringLiteral("身份验证方法"));
@@ -74,7 +75,7 @@ TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : sim::PlainDialog(p
     v->addWidget(anon);
     v->addWidget(auth);
     v->addLayout(buttons);
-    sim::NoAutoDefault(this);
+    sim::UseDialogKeys(this);
     sim::ShowMnemonics(this);
 
     const iis::Settings& s = IISSettings();

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/network/NetworkWindows.h"
 
@@ -101,8 +102,8 @@ TfrmIPProperty::TfrmIPProperty(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     v->addWidget(tabs, 1);
     v->addLayout(buttons);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
+    // "确定" answers Return; Escape does nothing.
+    sim::UseDialogKeys(this, btOK);
     sim::ShowMnemonics(this);
 
     connect(btProperty, &QPushButton::clicked, this, &TfrmIPProperty::btPropertyClick);
@@ -119,14 +120,4 @@ void TfrmIPProperty::btPropertyClick()
     sim::OpenOptions o;
     o.stayOnTop = true;
     sim::OpenWindow(QStringLiteral("TfrmIPSet"), o);
-}
-
-void TfrmIPProperty::keyPressEvent(QKeyEvent* e)
-{
-    // "确定" is the default button; Escape does nothing.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        btOK->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }

@@ -14,6 +14,7 @@
 
 #include "common/DelimitedText.h"
 #include "question/TQuestion.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/network/NetworkWindows.h"
 #include "simulation/network/TIPAddressEdit.h"
@@ -106,8 +107,8 @@ TfrmIPSet::TfrmIPSet(QWidget* parent) : QWidget(parent)
     v->setContentsMargins(6, 6, 6, 6);
     v->addWidget(tabs, 1);
     v->addLayout(buttons);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
+    // "确定" answers Return; Escape does nothing.
+    sim::UseDialogKeys(this, btOK);
     sim::ShowMnemonics(this);
 
     connect(rbAutoIP, &QRadioButton::clicked, this, &TfrmIPSet::rbAutoIPClick);
@@ -190,14 +191,4 @@ void TfrmIPSet::btOKClick()
     if (sim::AnswerTextIsFor(net::IPOperationType))
         sim::CurrentQuestion()->SetAnswer(AnswerText());
     close();
-}
-
-void TfrmIPSet::keyPressEvent(QKeyEvent* e)
-{
-    // "确定" is the default button; Escape does nothing.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        btOK->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
