@@ -55,16 +55,9 @@ TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_
     delCol->addStretch();
     listRow->addLayout(delCol);
 
-    btOK = new QPushButton(QStringLiteral("确定"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setAutoDefault(false);
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btOK);
-    bottom->addWidget(btCancel);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    auto* bottom = sim::ButtonRow({btOK, btCancel});
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);

@@ -68,16 +68,9 @@ TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
     dlRow->addWidget(ckDL, 1);
     pv->addLayout(dlRow);
 
-    btOK = new QPushButton(QStringLiteral("确定"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btOK);
-    bottom->addWidget(btCancel);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    auto* bottom = sim::ButtonRow({btOK, btCancel});
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(auto_);

@@ -191,11 +191,7 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : QDialog(parent)
     btOK = sim::Button(QStringLiteral("确定"), "btOK");
     btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
     btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
-    auto* help = sim::Button(QStringLiteral("帮助"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {btOK, btCancel, btApply, help})
-        buttons->addWidget(b);
+    auto* buttons = sim::ButtonRow({btOK, btCancel, btApply, sim::Button(QStringLiteral("帮助"))});
     auto* v = new QVBoxLayout(this);
     v->addWidget(pcProperty, 1);
     v->addLayout(buttons);

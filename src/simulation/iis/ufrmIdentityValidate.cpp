@@ -61,15 +61,9 @@ TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : QDialog(parent)
     dg->addWidget(sel2, 1, 2);
     av->addLayout(dg);
 
-    btOK = new QPushButton(QStringLiteral("确定"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
-    buttons->addWidget(new QPushButton(QStringLiteral("帮助")));
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    auto* buttons = sim::ButtonRow({btOK, btCancel, sim::Button(QStringLiteral("帮助"))});
     auto* v = new QVBoxLayout(this);
     v->addWidget(ckAnonymous);
     v->addWidget(anon);
