@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -509,24 +510,45 @@ TEST_F(ControlPanelTest, DesktopActionsOpenTheirWindows)
     }
 }
 
-// Every window that the desktop's lists name exists, except the plain TfrmRegPrint
-// that no opener reaches.
-TEST_F(ControlPanelTest, EveryListedWindowClassIsRegistered)
+// Every row of the window table: its class answers to its name, and a class with an
+// opener opens a visible window of that class that the desktop's exit button and
+// CloseOperationWindows treat as its row says.
+TEST_F(ControlPanelTest, EveryWindowClassOfTheTableOpensAndClosesAsItsRowSays)
 {
-    QStringList missing;
-    QStringList names{"Tfrmtoolbar",     "TfrmTimeandDate", "TfrmWindowsmenu",     "TfrmSystemProperty",
-                      "TfrmSystemInfo",  "TfrmControlForm", "TfrmMouseSet",        "TfrmAddPrint",
-                      "TfrmNewRegPrint", "TfrmRegPrintOK",  "TfrmRegPrintSuccess", "TfrmManagementConsole"};
-    for (int i = 2; i <= 6; ++i)
-        names << QStringLiteral("TfrmRegPrint%1").arg(i);
-    for (int i = 1; i <= 7; ++i)
-        names << QStringLiteral("Tfrm360safe%1").arg(i);
-    for (int i = 1; i <= 3; ++i)
-        names << QStringLiteral("Tfrm360sd%1").arg(i);
-    for (const QString& n : names)
-        if (!sim::IsRegistered(n))
-            missing << n;
-    EXPECT_EQ(missing, QStringList());
+    TfrmOperationMain* d = desktop();
+    ASSERT_FALSE(sim::WindowClassTable().isEmpty());
+    for (const sim::WindowClass& row : sim::WindowClassTable()) {
+        SCOPED_TRACE(row.name.toStdString());
+        EXPECT_TRUE(sim::IsRegistered(row.name));
+        if (!row.open)
+            continue;
+        QPointer<QWidget> w = sim::OpenWindow(row.name);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), row.name);
+        EXPECT_EQ(sim::CurrentWindow(row.name), w.data());
+        EXPECT_TRUE(w->isVisible());
+        d->tmrRefreshTimer();
+        EXPECT_EQ(d->btClose->isEnabled(), row.exit == sim::TExitRule::Allows);
+
+        sim::CloseOperationWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        switch (row.close) {
+        case sim::TCloseRule::Destroy:
+            EXPECT_TRUE(w.isNull());
+            EXPECT_EQ(sim::CurrentWindow(row.name), nullptr);
+            break;
+        case sim::TCloseRule::Close:
+            EXPECT_TRUE(w && !w->isVisible());
+            break;
+        case sim::TCloseRule::Keep:
+            EXPECT_TRUE(w && w->isVisible());
+            break;
+        }
+        delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        d->tmrRefreshTimer();
+        EXPECT_TRUE(d->btClose->isEnabled());
+    }
 }
 
 } // namespace

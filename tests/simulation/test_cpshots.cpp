@@ -1,15 +1,31 @@
 // Pictures of the control-panel dialogs, the add-printer wizard, the security-suite
-// screens and the system dialogs, every page of each, for looking at: written to the
-// build folder's shots/ (or $PRAVIK_SHOTS_DIR).
+// screens, the system dialogs, and the IIS, browser-options and network dialogs, every
+// page of each, for looking at and comparing: written to the build folder's shots/ (or
+// $PRAVIK_SHOTS_DIR).
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QTabWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "SimTestUtil.h"
 #include "question/TQuestion.h"
 #include "simulation/controlpanel/ufrmControlForm.h"
 #include "simulation/desktop/SimWindows.h"
+#include "simulation/ieset/WebZoneSites.h"
+#include "simulation/ieset/ufrmAddSafeWeb.h"
+#include "simulation/ieset/ufrmAddUnSafeWeb.h"
+#include "simulation/ieset/ufrmLanSet.h"
+#include "simulation/iis/ufrmIIS.h"
+#include "simulation/iis/ufrmIISAppConfig.h"
+#include "simulation/iis/ufrmIISGuide.h"
+#include "simulation/iis/ufrmIISProperty.h"
+#include "simulation/iis/ufrmIdentityValidate.h"
+#include "simulation/network/ufrmIP.h"
+#include "simulation/network/ufrmIPProperty.h"
+#include "simulation/network/ufrmIPSet.h"
 
 namespace {
 
@@ -82,6 +98,36 @@ TEST(Shots, ControlPanelWizardSecurityAndSystemWindows)
     cp->Label2Click();
     shoot(cp, QStringLiteral("TfrmControlForm-categories"));
     sim::CloseOperationWindows();
+    sim::SetCurrentQuestion(nullptr);
+}
+
+// The dialogs of the other families that their owners open (the IIS manager's and the
+// browser options' sub-dialogs, the network connection's property sheets), each shown
+// on its own.
+TEST(Shots, IisInternetOptionsAndNetworkDialogs)
+{
+    TQuestion q;
+    q.OperationType = 26;
+    sim::SetCurrentQuestion(&q);
+    const std::pair<const char*, std::function<QWidget*()>> dialogs[] = {
+        {"TfrmIIS", [] { return new TfrmIIS; }},
+        {"TfrmIISGuide", [] { return new TfrmIISGuide; }},
+        {"TfrmIISProperty", [] { return new TfrmIISProperty; }},
+        {"TfrmIISAppConfig", [] { return new TfrmIISAppConfig; }},
+        {"TfrmIdentityValidate", [] { return new TfrmIdentityValidate; }},
+        {"TfrmLanSet", [] { return new TfrmLanSet; }},
+        {"TfrmAddSafeWeb", [] { return new TfrmAddSafeWeb; }},
+        {"TfrmAddUnSafeWeb", [] { return new TfrmAddUnSafeWeb; }},
+        {"TWebZoneSites", [] { return new TWebZoneSites(4, nullptr); }},
+        {"TfrmIP", [] { return new TfrmIP; }},
+        {"TfrmIPProperty", [] { return new TfrmIPProperty; }},
+        {"TfrmIPSet", [] { return new TfrmIPSet; }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        QPointer<QWidget> w = make();
+        shoot(w, QString::fromLatin1(name));
+        delete w.data();
+    }
     sim::SetCurrentQuestion(nullptr);
 }
 

@@ -5,34 +5,6 @@
 
 #include "simulation/desktop/SimWindows.h"
 
-THotRect::THotRect(QWidget* parent, const char* name, const QRect& rect, bool handCursor) : QWidget(parent)
-{
-    setObjectName(QString::fromLatin1(name));
-    setGeometry(rect);
-    setAttribute(Qt::WA_TranslucentBackground);
-    if (handCursor)
-        setCursor(Qt::PointingHandCursor);
-}
-
-void THotRect::mousePressEvent(QMouseEvent* e) { m_pressed = e->button() == Qt::LeftButton; }
-
-void THotRect::mouseReleaseEvent(QMouseEvent* e)
-{
-    const bool inside = rect().contains(e->position().toPoint());
-    if (m_pressed && e->button() == Qt::LeftButton && inside) {
-        m_pressed = false;
-        emit clicked();
-        return;
-    }
-    m_pressed = false;
-}
-
-void THotRect::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        emit doubleClicked();
-}
-
 TPictureWindow::TPictureWindow(QWidget* parent, const QSize& size, bool frameless) : QWidget(parent)
 {
     setWindowFlag(Qt::Window, true);
@@ -47,9 +19,9 @@ void TPictureWindow::SetPicture(const QPixmap& picture)
     update();
 }
 
-THotRect* TPictureWindow::AddHotSpot(const char* name, const QRect& rect, bool handCursor)
+THotSpot* TPictureWindow::AddHotSpot(const char* name, const QRect& rect, bool handCursor)
 {
-    return new THotRect(this, name, rect, handCursor);
+    return new THotSpot(this, name, rect, handCursor);
 }
 
 void TPictureWindow::CentreOnScreen() { sim::CentreOnScreen(this); }

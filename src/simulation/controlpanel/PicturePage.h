@@ -1,29 +1,13 @@
 #pragma once
 // The building blocks of the simulated windows that are a picture with hot spots over
 // it (the control panel, the add-printer wizard, the security-suite screens): a
-// window that paints one picture over its whole client area, and the transparent
-// rectangles that react to clicks and double-clicks where the picture shows a button.
+// window that paints one picture over its whole client area, with hot spots
+// (THotSpot) where the picture shows a button.
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
-// A transparent rectangle over a picture: click and double-click with the left button.
-class THotRect : public QWidget {
-    Q_OBJECT
-public:
-    THotRect(QWidget* parent, const char* name, const QRect& rect, bool handCursor = false);
-signals:
-    void clicked();
-    void doubleClicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-
-private:
-    bool m_pressed = false;
-};
+#include "simulation/desktop/THotSpot.h"
 
 // A window showing one picture over its client area. `frameless` gives the borderless
 // pages and screens; `draggable` lets a press on the picture move the window, as a
@@ -35,7 +19,7 @@ public:
 
     void SetPicture(const QPixmap& picture);
     const QPixmap& Picture() const { return m_picture; }
-    THotRect* AddHotSpot(const char* name, const QRect& rect, bool handCursor = false);
+    THotSpot* AddHotSpot(const char* name, const QRect& rect, bool handCursor = false);
     bool Draggable = false;
 
     // Centres the window on the primary screen.

@@ -10,16 +10,6 @@
 #include "simulation/controlpanel/CpArt.h"
 #include "simulation/desktop/SimWindows.h"
 
-SIM_REGISTER_WINDOW(TfrmAddPrint)
-SIM_REGISTER_WINDOW(TfrmNewRegPrint)
-SIM_REGISTER_WINDOW(TfrmRegPrint2)
-SIM_REGISTER_WINDOW(TfrmRegPrint3)
-SIM_REGISTER_WINDOW(TfrmRegPrint4)
-SIM_REGISTER_WINDOW(TfrmRegPrint5)
-SIM_REGISTER_WINDOW(TfrmRegPrint6)
-SIM_REGISTER_WINDOW(TfrmRegPrintSuccess)
-SIM_REGISTER_WINDOW(TfrmRegPrintOK)
-
 namespace addprint {
 
 QString& ChosenPrinter()
@@ -36,17 +26,17 @@ namespace {
 template <class T> void openPage() { sim::Open<T>(); }
 
 // Connects a hot spot to "open page T, close this page".
-template <class T> void goTo(THotRect* spot, QWidget* page)
+template <class T> void goTo(THotSpot* spot, QWidget* page)
 {
-    QObject::connect(spot, &THotRect::clicked, page, [page] {
+    QObject::connect(spot, &THotSpot::clicked, page, [page] {
         openPage<T>();
         page->close();
     });
 }
 
-void closeOn(THotRect* spot, QWidget* page)
+void closeOn(THotSpot* spot, QWidget* page)
 {
-    QObject::connect(spot, &THotRect::clicked, page, &QWidget::close);
+    QObject::connect(spot, &THotSpot::clicked, page, &QWidget::close);
 }
 
 void wizardError(QWidget* parent, const QString& text)
@@ -76,7 +66,7 @@ TfrmAddPrint::TfrmAddPrint(QWidget* parent) : TPictureWindow(parent, QSize(870, 
     setAttribute(Qt::WA_DeleteOnClose, false);
     SetPicture(cpart::PrintersFolder(false));
     lblAddPrinter = AddHotSpot("lblAddPrinter", QRect(16, 120, 185, 33), true);
-    connect(lblAddPrinter, &THotRect::clicked, this, [] { openPage<TfrmNewRegPrint>(); });
+    connect(lblAddPrinter, &THotSpot::clicked, this, [] { openPage<TfrmNewRegPrint>(); });
 }
 
 TfrmRegPrintOK::TfrmRegPrintOK(QWidget* parent) : TPictureWindow(parent, QSize(870, 640), false)
@@ -129,15 +119,15 @@ TfrmRegPrint2::TfrmRegPrint2(QWidget* parent) : TWizardPage(parent)
     lblNext = AddHotSpot("lblNext", QRect(328, 328, 81, 37));
     lblCancel = AddHotSpot("lblCancel", QRect(414, 329, 81, 37));
     lblBack = AddHotSpot("lblBack", QRect(246, 329, 81, 37));
-    connect(lblLocal, &THotRect::clicked, this, [this] {
+    connect(lblLocal, &THotSpot::clicked, this, [this] {
         img2->show();
         img1->hide();
     });
-    connect(lblNetwork, &THotRect::clicked, this, [this] {
+    connect(lblNetwork, &THotSpot::clicked, this, [this] {
         img1->show();
         img2->hide();
     });
-    connect(lblNext, &THotRect::clicked, this, [this] {
+    connect(lblNext, &THotSpot::clicked, this, [this] {
         if (img2->isVisible())
             openPage<TfrmRegPrint3>();
         else
@@ -186,7 +176,7 @@ TfrmRegPrint4::TfrmRegPrint4(QWidget* parent) : TWizardPage(parent)
     connect(rb1, &QRadioButton::clicked, this, &TfrmRegPrint4::rb1Click);
     connect(rb2, &QRadioButton::clicked, this, &TfrmRegPrint4::rb2Click);
     connect(rb3, &QRadioButton::clicked, this, &TfrmRegPrint4::rb3Click);
-    connect(lblNext, &THotRect::clicked, this, &TfrmRegPrint4::lblNextClick);
+    connect(lblNext, &THotSpot::clicked, this, &TfrmRegPrint4::lblNextClick);
     closeOn(lblCancel, this);
     goTo<TfrmRegPrint2>(lblBack, this);
 }
@@ -245,7 +235,7 @@ TfrmRegPrint5::TfrmRegPrint5(QWidget* parent) : TWizardPage(parent)
     lblBack = AddHotSpot("lblBack", QRect(248, 330, 81, 33));
     lblCancel = AddHotSpot("lblCancel", QRect(412, 329, 81, 33));
     connect(tv1, &QTreeWidget::currentItemChanged, this, &TfrmRegPrint5::tv1Change);
-    connect(lblNext, &THotRect::clicked, this, &TfrmRegPrint5::lblNextClick);
+    connect(lblNext, &THotSpot::clicked, this, &TfrmRegPrint5::lblNextClick);
     goTo<TfrmRegPrint4>(lblBack, this);
     closeOn(lblCancel, this);
 }
@@ -293,7 +283,7 @@ TfrmRegPrintSuccess::TfrmRegPrintSuccess(QWidget* parent) : TWizardPage(parent)
     setObjectName(QStringLiteral("frmRegPrintSuccess"));
     SetPicture(cpart::Wizard(cpart::WizardPage::Completing));
     lblFinish = AddHotSpot("lblFinish", QRect(328, 328, 81, 33));
-    connect(lblFinish, &THotRect::clicked, this, [this] {
+    connect(lblFinish, &THotSpot::clicked, this, [this] {
         if (QWidget* printers = sim::Ref<TfrmAddPrint>().data())
             printers->close();
         openPage<TfrmRegPrintOK>();

@@ -27,7 +27,7 @@ class TfrmAddPrint : public TPictureWindow {
     Q_OBJECT
 public:
     explicit TfrmAddPrint(QWidget* parent = nullptr);
-    THotRect* lblAddPrinter = nullptr;
+    THotSpot* lblAddPrinter = nullptr;
 };
 
 // A borderless wizard page, 501 x 366, centred on the screen.
@@ -44,8 +44,8 @@ class TfrmNewRegPrint : public TWizardPage {
     Q_OBJECT
 public:
     explicit TfrmNewRegPrint(QWidget* parent = nullptr);
-    THotRect* lblNext = nullptr;
-    THotRect* lblCancel = nullptr;
+    THotSpot* lblNext = nullptr;
+    THotSpot* lblCancel = nullptr;
 };
 
 class TfrmRegPrint2 : public TWizardPage {
@@ -55,19 +55,19 @@ public:
     QLabel* img1 = nullptr; // the network option chosen
     QLabel* img2 = nullptr; // the local option chosen (in front at first)
     QLabel* imgButtons = nullptr;
-    THotRect* lblLocal = nullptr;
-    THotRect* lblNetwork = nullptr;
-    THotRect* lblNext = nullptr;
-    THotRect* lblCancel = nullptr;
-    THotRect* lblBack = nullptr;
+    THotSpot* lblLocal = nullptr;
+    THotSpot* lblNetwork = nullptr;
+    THotSpot* lblNext = nullptr;
+    THotSpot* lblCancel = nullptr;
+    THotSpot* lblBack = nullptr;
 };
 
 class TfrmRegPrint3 : public TWizardPage {
     Q_OBJECT
 public:
     explicit TfrmRegPrint3(QWidget* parent = nullptr);
-    THotRect* lblCancel = nullptr;
-    THotRect* lblBack = nullptr;
+    THotSpot* lblCancel = nullptr;
+    THotSpot* lblBack = nullptr;
 };
 
 class TfrmRegPrint4 : public TWizardPage {
@@ -79,9 +79,9 @@ public:
     QRadioButton* rb3 = nullptr;
     QLineEdit* edt1 = nullptr;
     QLineEdit* edt2 = nullptr;
-    THotRect* lblNext = nullptr;
-    THotRect* lblCancel = nullptr;
-    THotRect* lblBack = nullptr;
+    THotSpot* lblNext = nullptr;
+    THotSpot* lblCancel = nullptr;
+    THotSpot* lblBack = nullptr;
     void rb1Click();
     void rb2Click();
     void rb3Click();
@@ -97,9 +97,9 @@ public:
     explicit TfrmRegPrint5(QWidget* parent = nullptr);
     QLineEdit* edt1 = nullptr;
     QTreeWidget* tv1 = nullptr;
-    THotRect* lblNext = nullptr;
-    THotRect* lblBack = nullptr;
-    THotRect* lblCancel = nullptr;
+    THotSpot* lblNext = nullptr;
+    THotSpot* lblBack = nullptr;
+    THotSpot* lblCancel = nullptr;
     void tv1Change();
     void lblNextClick();
 
@@ -111,15 +111,15 @@ class TfrmRegPrint6 : public TWizardPage {
     Q_OBJECT
 public:
     explicit TfrmRegPrint6(QWidget* parent = nullptr);
-    THotRect* lblYes = nullptr;
-    THotRect* lblNo = nullptr;
+    THotSpot* lblYes = nullptr;
+    THotSpot* lblNo = nullptr;
 };
 
 class TfrmRegPrintSuccess : public TWizardPage {
     Q_OBJECT
 public:
     explicit TfrmRegPrintSuccess(QWidget* parent = nullptr);
-    THotRect* lblFinish = nullptr;
+    THotSpot* lblFinish = nullptr;
 };
 
 // The printers folder with the new printer; records slot 26 when shown.

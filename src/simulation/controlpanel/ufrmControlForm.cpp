@@ -5,8 +5,6 @@
 #include "simulation/controlpanel/CpArt.h"
 #include "simulation/desktop/SimWindows.h"
 
-SIM_REGISTER_WINDOW(TfrmControlForm)
-
 namespace {
 
 // Both views are drawn at the design size of the window.
@@ -38,10 +36,10 @@ TfrmControlForm::TfrmControlForm(QWidget* parent) : QWidget(parent)
     Label3->setToolTip(QStringLiteral("自定义鼠标设置，例如按钮设置，双击速度，鼠标指针和移动速度。"));
     Label4 = pnl2->AddHotSpot("Label4", QRect(832, 134, 185, 73));
 
-    connect(Label1, &THotRect::clicked, this, &TfrmControlForm::Label1Click);
-    connect(Label2, &THotRect::clicked, this, &TfrmControlForm::Label2Click);
-    connect(Label3, &THotRect::doubleClicked, this, &TfrmControlForm::Label3DblClick);
-    connect(Label4, &THotRect::doubleClicked, this, &TfrmControlForm::Label4DblClick);
+    connect(Label1, &THotSpot::clicked, this, &TfrmControlForm::Label1Click);
+    connect(Label2, &THotSpot::clicked, this, &TfrmControlForm::Label2Click);
+    connect(Label3, &THotSpot::doubleClicked, this, &TfrmControlForm::Label3DblClick);
+    connect(Label4, &THotSpot::doubleClicked, this, &TfrmControlForm::Label4DblClick);
 }
 
 void TfrmControlForm::showEvent(QShowEvent* e)

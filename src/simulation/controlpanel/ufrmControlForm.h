@@ -11,10 +11,10 @@ public:
 
     TPictureWindow* pnl1 = nullptr;
     TPictureWindow* pnl2 = nullptr;
-    THotRect* Label1 = nullptr;
-    THotRect* Label2 = nullptr;
-    THotRect* Label3 = nullptr;
-    THotRect* Label4 = nullptr;
+    THotSpot* Label1 = nullptr;
+    THotSpot* Label2 = nullptr;
+    THotSpot* Label3 = nullptr;
+    THotSpot* Label4 = nullptr;
 
     void FormShow();
     void Label1Click();

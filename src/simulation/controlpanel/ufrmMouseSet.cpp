@@ -18,9 +18,8 @@
 #include <QVBoxLayout>
 
 #include "simulation/controlpanel/CpArt.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
-
-SIM_REGISTER_WINDOW(TfrmMouseSet)
 
 namespace mouseset {
 
@@ -93,15 +92,6 @@ QCheckBox* check(const char* name, const QString& caption)
     return c;
 }
 
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 QWidget* slowFast(QSlider* bar, const QString& left, const QString& right)
 {
     auto* w = new QWidget;
@@ -117,16 +107,9 @@ QWidget* slowFast(QSlider* bar, const QString& left, const QString& right)
 
 TfrmMouseSet::TfrmMouseSet(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmMouseSet"));
-    setWindowTitle(QStringLiteral("鼠标属性"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowContextHelpButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFont(sim::SongFont(12));
-    setFixedSize(437, 496);
+    sim::FrameSheet(this, {"frmMouseSet", QStringLiteral("鼠标属性"), QSize(437, 496), true});
 
-    pgMouse = new QTabWidget;
-    pgMouse->setObjectName(QStringLiteral("pgMouse"));
+    pgMouse = sim::SheetTabs("pgMouse");
     pgMouse->addTab(buildButtonsPage(), QStringLiteral("鼠标键"));
     pgMouse->addTab(buildPointersPage(), QStringLiteral("指针"));
     pgMouse->addTab(buildOptionsPage(), QStringLiteral("指针选项"));
@@ -134,22 +117,10 @@ TfrmMouseSet::TfrmMouseSet(QWidget* parent) : QWidget(parent)
     pgMouse->addTab(buildHardwarePage(), QStringLiteral("硬件"));
     pgMouse->setCurrentIndex(1);
 
-    btOK = button("btOK", QStringLiteral("确定"));
-    btCancel = button("btCancel", QStringLiteral("取消"));
-    btApply = button("btApply", QStringLiteral("应用(&A)"));
-    auto* bottom = new QWidget;
-    bottom->setObjectName(QStringLiteral("pnlBottom"));
-    auto* bh = new QHBoxLayout(bottom);
-    bh->setContentsMargins(0, 0, 0, 0);
-    bh->addStretch();
-    bh->addWidget(btOK);
-    bh->addWidget(btCancel);
-    bh->addWidget(btApply);
-
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(6, 6, 6, 8);
-    v->addWidget(pgMouse, 1);
-    v->addWidget(bottom);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
+    sim::SheetLayout(this, pgMouse, sim::ButtonRow({btOK, btCancel, btApply}), QMargins(6, 6, 6, 8));
 
     connect(btOK, &QPushButton::clicked, this, &TfrmMouseSet::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -221,8 +192,8 @@ QWidget* TfrmMouseSet::buildPointersPage()
     led_changci1->setObjectName(QStringLiteral("led_changci1"));
     led_changci1->addItems(mouseset::SchemeNames());
     g->addWidget(led_changci1, 0, 0, 1, 2);
-    auto* save = button("btSaveScheme", QStringLiteral("另存为(&V)..."));
-    auto* del = button("btDeleteScheme", QStringLiteral("删除(&D)"));
+    auto* save = sim::Button(QStringLiteral("另存为(&V)..."), "btSaveScheme");
+    auto* del = sim::Button(QStringLiteral("删除(&D)"), "btDeleteScheme");
     g->addWidget(save, 1, 0);
     g->addWidget(del, 1, 1);
     auto* previews = new QWidget;
@@ -263,8 +234,8 @@ QWidget* TfrmMouseSet::buildPointersPage()
     auto* row = new QHBoxLayout;
     ckShadow = check("ckShadow", QStringLiteral("启用指针阴影(&E)"));
     row->addWidget(ckShadow, 1);
-    row->addWidget(button("btDefault", QStringLiteral("使用默认值(&F)")));
-    row->addWidget(button("btBrowse", QStringLiteral("浏览(&B)...")));
+    row->addWidget(sim::Button(QStringLiteral("使用默认值(&F)"), "btDefault"));
+    row->addWidget(sim::Button(QStringLiteral("浏览(&B)..."), "btBrowse"));
     v->addLayout(row);
     return page;
 }
@@ -342,8 +313,8 @@ QWidget* TfrmMouseSet::buildHardwarePage()
     v->addWidget(props);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(button("btTroubleshoot", QStringLiteral("疑难解答(&T)...")));
-    row->addWidget(button("btProperties", QStringLiteral("属性(&R)")));
+    row->addWidget(sim::Button(QStringLiteral("疑难解答(&T)..."), "btTroubleshoot"));
+    row->addWidget(sim::Button(QStringLiteral("属性(&R)"), "btProperties"));
     v->addLayout(row);
     v->addStretch();
     return page;

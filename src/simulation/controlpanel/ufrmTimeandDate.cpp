@@ -16,10 +16,9 @@
 #include <QVBoxLayout>
 
 #include "simulation/controlpanel/CpArt.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
-
-SIM_REGISTER_WINDOW(TfrmTimeandDate)
 
 namespace timedate {
 
@@ -47,15 +46,6 @@ QDate MoveToMonth(const QDate& date, int year, int month)
 
 namespace {
 
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 QWidget* picturePage(const QPixmap& picture, const QString& text)
 {
     auto* page = new QWidget;
@@ -74,12 +64,7 @@ QWidget* picturePage(const QPixmap& picture, const QString& text)
 
 TfrmTimeandDate::TfrmTimeandDate(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmTimeandDate"));
-    setWindowTitle(QStringLiteral("日期和时间 属性"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFont(sim::SongFont(12));
-    setFixedSize(400, 300);
+    sim::FrameSheet(this, {"frmTimeandDate", QStringLiteral("日期和时间 属性"), QSize(400, 300)});
 
     // Creation: the strings come from slot 1, else from the clock.
     const QString stored = sim::Slot(1);
@@ -92,8 +77,7 @@ TfrmTimeandDate::TfrmTimeandDate(QWidget* parent) : QWidget(parent)
         timedate::TimeText() = now.time().toString(QLatin1String(timedate::kTimeForm));
     }
 
-    pgTime = new QTabWidget;
-    pgTime->setObjectName(QStringLiteral("pgTime"));
+    pgTime = sim::SheetTabs("pgTime");
     pgTime->addTab(buildDatePage(), QStringLiteral("时间和日期"));
     pgTime->addTab(
         picturePage(cpart::TimeZoneMap(), QStringLiteral("(GMT+08:00) 北京，重庆，香港特别行政区，乌鲁木齐")),
@@ -103,19 +87,10 @@ TfrmTimeandDate::TfrmTimeandDate(QWidget* parent) : QWidget(parent)
                     QStringLiteral("自动与 Internet 时间服务器同步(&S)\n服务器(&E): time.windows.com")),
         QStringLiteral("Internet 时间"));
 
-    btOK = button("btOK", QStringLiteral("确定"));
-    btCancel = button("btCancel", QStringLiteral("取消"));
-    btApply = button("btApply", QStringLiteral("应用(&A)"));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(btOK);
-    row->addWidget(btCancel);
-    row->addWidget(btApply);
-
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->addWidget(pgTime, 1);
-    v->addLayout(row);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
+    sim::SheetLayout(this, pgTime, sim::ButtonRow({btOK, btCancel, btApply}));
 
     connect(btOK, &QPushButton::clicked, this, &TfrmTimeandDate::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QWidget::close);

@@ -16,8 +16,6 @@
 #include "simulation/controlpanel/CpArt.h"
 #include "simulation/desktop/SimWindows.h"
 
-SIM_REGISTER_WINDOW(TfrmWindowsmenu)
-
 namespace {
 
 QPushButton* flatButton(const char* name, const QString& caption)

@@ -13,21 +13,11 @@
 #include <QVBoxLayout>
 
 #include "simulation/controlpanel/CpArt.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
 
-SIM_REGISTER_WINDOW(Tfrmtoolbar)
-
 namespace {
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
 
 QCheckBox* check(const QString& caption, bool checked, const char* name = nullptr)
 {
@@ -55,33 +45,19 @@ QPixmap taskbarPreview()
 
 Tfrmtoolbar::Tfrmtoolbar(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmtoolbar"));
-    setWindowTitle(QStringLiteral("任务栏和「开始」菜单属性"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFont(sim::SongFont(12));
-    setFixedSize(393, 411);
+    sim::FrameSheet(this, {"frmtoolbar", QStringLiteral("任务栏和「开始」菜单属性"), QSize(393, 411)});
 
-    pgToolbar = new QTabWidget;
-    pgToolbar->setObjectName(QStringLiteral("pgToolbar"));
+    pgToolbar = sim::SheetTabs("pgToolbar");
     tsTaskbar = buildTaskbarPage();
     tsStartMenu = buildStartMenuPage();
     pgToolbar->addTab(tsTaskbar, QStringLiteral("任务栏"));
     pgToolbar->addTab(tsStartMenu, QStringLiteral("「开始」菜单"));
     pgToolbar->setCurrentWidget(tsTaskbar);
 
-    btOK = button("btOK", QStringLiteral("确定"));
-    btCancel = button("btCancel", QStringLiteral("取消"));
-    btApply = button("btApply", QStringLiteral("应用(&A)"));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(btOK);
-    row->addWidget(btCancel);
-    row->addWidget(btApply);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->addWidget(pgToolbar, 1);
-    v->addLayout(row);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
+    sim::SheetLayout(this, pgToolbar, sim::ButtonRow({btOK, btCancel, btApply}));
 
     // Creation: the settings recorded earlier.
     ck_hideToolbar->setChecked(sim::Slot(0) == QStringLiteral("隐藏"));
@@ -122,7 +98,7 @@ QWidget* Tfrmtoolbar::buildTaskbarPage()
     tv->addWidget(text);
     auto* row = new QHBoxLayout;
     row->addWidget(check(QStringLiteral("隐藏不活动的图标(&H)"), true), 1);
-    row->addWidget(button("btCustomTray", QStringLiteral("自定义(&C)...")));
+    row->addWidget(sim::Button(QStringLiteral("自定义(&C)..."), "btCustomTray"));
     tv->addLayout(row);
     v->addWidget(tray);
     v->addStretch();
@@ -150,12 +126,12 @@ QWidget* Tfrmtoolbar::buildStartMenuPage()
     auto* g = new QGridLayout;
     rbStartMenu = new QRadioButton(QStringLiteral("「开始」菜单(&S) "));
     rbStartMenu->setObjectName(QStringLiteral("rbStartMenu"));
-    btCustomStart = button("btCustomStart", QStringLiteral("自定义(&C)..."));
+    btCustomStart = sim::Button(QStringLiteral("自定义(&C)..."), "btCustomStart");
     auto* t1 = new QLabel(QStringLiteral("选择此菜单样式可以轻松访问 Internet、电子邮件和您最喜爱的程序。"));
     t1->setWordWrap(true);
     rbClassicMenu = new QRadioButton(QStringLiteral("经典「开始」菜单(&M)"));
     rbClassicMenu->setObjectName(QStringLiteral("rbClassicMenu"));
-    btCustomClassic = button("btCustomClassic", QStringLiteral("自定义(&C)..."));
+    btCustomClassic = sim::Button(QStringLiteral("自定义(&C)..."), "btCustomClassic");
     auto* t2 = new QLabel(QStringLiteral("选择此选项可以使用以前版本的 Windows 中的菜单样式。"));
     t2->setWordWrap(true);
     group->addButton(rbStartMenu);

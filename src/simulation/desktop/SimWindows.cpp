@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -18,65 +17,11 @@ namespace {
 TQuestion* g_question = nullptr;
 int g_opType = 0;
 
+// The table's rows, with the stand-ins that tests register in place of some.
 QVector<WindowClass>& registry()
 {
-    static QVector<WindowClass> r;
+    static QVector<WindowClass> r = WindowClassTable();
     return r;
-}
-
-// The windows whose visibility keeps the desktop's exit button disabled.
-const QStringList& timerList()
-{
-    static const QStringList l = [] {
-        QStringList r{
-            "TfrmIIS",      "TfrmIP",          "TfrmIESet",          "TfrmFTP",        "Tfrmmain",
-            "Tfrmtoolbar",  "TfrmTimeandDate", "TfrmWindowsmenu",    "TfrmRecy",       "TfrmMyCP",
-            "TfrmRcyEandC", "TfrmExplorer",    "TfrmSystemProperty", "TfrmSystemInfo", "TfrmControlForm"};
-        for (int i = 1; i <= 7; ++i)
-            r << QStringLiteral("Tfrm360safe%1").arg(i);
-        for (int i = 1; i <= 3; ++i)
-            r << QStringLiteral("Tfrm360sd%1").arg(i);
-        r << "TfrmMouseSet"
-          << "TfrmAddPrint"
-          << "TfrmNewRegPrint"
-          << "TfrmRegPrint";
-        for (int i = 2; i <= 6; ++i)
-            r << QStringLiteral("TfrmRegPrint%1").arg(i);
-        r << "TfrmRegPrintOK"
-          << "TfrmRegPrintSuccess"
-          << "TfrmIPSet"
-          << "TfrmIPProperty";
-        return r;
-    }();
-    return l;
-}
-
-// CloseOperationWindows: these are only closed (their owners destroy them later).
-const QStringList& closeOnlyList()
-{
-    static const QStringList l{"TfrmIP", "TfrmIPProperty", "TfrmIPSet"};
-    return l;
-}
-
-// CloseOperationWindows: closed, destroyed and cleared, in this order.
-const QStringList& destroyList()
-{
-    static const QStringList l = [] {
-        QStringList r{"TfrmRcyEandC",    "TfrmMyCP",     "TfrmRecy",       "TfrmWindowsmenu",
-                      "TfrmTimeandDate", "Tfrmtoolbar",  "TfrmSystemInfo", "TfrmSystemProperty",
-                      "TfrmControlForm", "TfrmMouseSet", "TfrmAddPrint",   "TfrmRegPrint"};
-        for (int i = 2; i <= 6; ++i)
-            r << QStringLiteral("TfrmRegPrint%1").arg(i);
-        r << "TfrmRegPrintOK"
-          << "TfrmRegPrintSuccess"
-          << "TfrmNewRegPrint";
-        for (int i = 1; i <= 7; ++i)
-            r << QStringLiteral("Tfrm360safe%1").arg(i);
-        for (int i = 1; i <= 3; ++i)
-            r << QStringLiteral("Tfrm360sd%1").arg(i);
-        return r;
-    }();
-    return l;
 }
 
 const WindowClass* find(const QString& name)
@@ -87,9 +32,13 @@ const WindowClass* find(const QString& name)
     return nullptr;
 }
 
-// Only the listed windows keep the exit button disabled; the modal sub-dialogs, the
-// drive property sheets and the device manager do not.
-bool checkedByTimer(const QString& name) { return timerList().contains(name); }
+const WindowClass* tableRow(const QString& name)
+{
+    for (const WindowClass& c : WindowClassTable())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
 
 } // namespace
 
@@ -152,7 +101,12 @@ void RegisterWindowClass(const WindowClass& cls)
 {
     for (WindowClass& c : registry()) {
         if (c.name == cls.name) {
-            c = cls;
+            c.current = cls.current;
+            c.open = cls.open;
+            if (!tableRow(cls.name)) {
+                c.exit = cls.exit;
+                c.close = cls.close;
+            }
             return;
         }
     }
@@ -164,7 +118,10 @@ void UnregisterWindowClass(const QString& name)
     auto& r = registry();
     for (qsizetype i = 0; i < r.size(); ++i) {
         if (r[i].name == name) {
-            r.removeAt(i);
+            if (const WindowClass* row = tableRow(name))
+                r[i] = *row;
+            else
+                r.removeAt(i);
             return;
         }
     }
@@ -200,7 +157,7 @@ bool AnySimulatedWindowVisible()
 {
     const QVector<WindowClass> classes = registry();
     for (const WindowClass& c : classes) {
-        if (!checkedByTimer(c.name) || !c.current)
+        if (c.exit != TExitRule::Blocks || !c.current)
             continue;
         QWidget* w = c.current();
         if (w && w->isVisible())
@@ -220,11 +177,14 @@ void DestroyWindow(const QString& name)
 
 void CloseOperationWindows()
 {
-    for (const QString& name : closeOnlyList())
-        if (QWidget* w = CurrentWindow(name))
-            w->close();
-    for (const QString& name : destroyList())
-        DestroyWindow(name);
+    const QVector<WindowClass> classes = registry();
+    for (const WindowClass& c : classes)
+        if (c.close == TCloseRule::Close && c.current)
+            if (QWidget* w = c.current())
+                w->close();
+    for (const WindowClass& c : classes)
+        if (c.close == TCloseRule::Destroy)
+            DestroyWindow(c.name);
 }
 
 void ShowMnemonics(QWidget* root)
@@ -241,15 +201,6 @@ QFont SongFont(int pixelSize, bool bold)
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
-}
-
-bool SwallowsDialogKey(const QKeyEvent* e, bool returnToo)
-{
-    if (e->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    if (e->key() == Qt::Key_Escape)
-        return true;
-    return returnToo && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
 }
 
 } // namespace sim

@@ -2,30 +2,27 @@
 // What every simulated window shares: the current question, the desktop's operation
 // type, one process-wide reference per window class (empty while no window of the
 // class exists), "open" = destroy the old window, create a new one, show it, and the
-// list of window classes that the desktop's refresh timer checks and that
-// CloseOperationWindows closes.
+// table of window classes that the desktop's refresh timer and CloseOperationWindows
+// read.
 //
-// A simulated window class joins by registering itself once, from its own .cpp:
+// Every simulated window class has one row in the table of SimWindowTable.cpp: its
+// class, its opener, whether a visible window of it keeps the desktop's exit button
+// disabled, and what CloseOperationWindows does with it. A new window is one row:
 //
-//     static sim::Registrar<TfrmRecy> regRecy("TfrmRecy");
+//     WINDOW(TfrmRecy, TfrmRecy::OpenFromDesktop, TExitRule::Blocks, TCloseRule::Destroy),
 //
-// The desktop then finds it by class name: its refresh timer sees it when visible and
-// CloseOperationWindows closes it in its turn (both for the classes they list), and
-// the desktop's actions open it (sim::OpenWindow("TfrmRecy", ...)).
-//
-// How each known class is treated by the timer and by CloseOperationWindows is kept
-// in one table in SimWindows.cpp (the classes the desktop lists). A class that is not
-// in that table is neither checked by the timer nor closed by CloseOperationWindows.
+// The desktop then finds it by class name (sim::OpenWindow("TfrmRecy", ...),
+// sim::CurrentWindow("TfrmRecy")). A window that only its owner creates has no opener
+// (nullptr); the plain destroy-create-show opener is sim::Open<T>.
 #include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 
 class TQuestion;
-
-class QKeyEvent;
 
 namespace sim {
 
@@ -98,14 +95,37 @@ template <class T> T* Open(const OpenOptions& options = {})
     return Ref<T>().data(); // a modal window may be gone already
 }
 
-// ---- the registry of window classes ----------------------------------------------
+// ---- the table of window classes ----------------------------------------------
+
+using Opener = std::function<QWidget*(const OpenOptions&)>;
+
+// Whether a visible window of the class keeps the desktop's exit button disabled.
+enum class TExitRule {
+    Blocks,
+    Allows, // the desktop itself, the modal sub-dialogs, the drive property sheets
+};
+
+// What CloseOperationWindows does with the class's window.
+enum class TCloseRule {
+    Keep, // nothing: its owner closes it
+    Close, // closed only (its owner destroys it later); before every Destroy
+    Destroy, // closed, destroyed and its reference cleared, in the table's order
+};
 
 struct WindowClass {
     QString name; // e.g. "TfrmIESet"
     std::function<QWidget*()> current; // the class's reference
-    std::function<QWidget*(const OpenOptions&)> open; // may be empty
+    Opener open; // empty: only its owner creates it
+    TExitRule exit = TExitRule::Allows;
+    TCloseRule close = TCloseRule::Keep;
 };
 
+// The rows of every simulated window class of the program (SimWindowTable.cpp).
+const QVector<WindowClass>& WindowClassTable();
+
+// Replaces how a class is found and opened (a test's stand-in); a class of the table
+// keeps its exit and close rules. UnregisterWindowClass undoes it: a class of the
+// table gets its row back, any other is forgotten.
 void RegisterWindowClass(const WindowClass& cls);
 void UnregisterWindowClass(const QString& name);
 bool IsRegistered(const QString& name);
@@ -117,56 +137,21 @@ QWidget* CurrentWindow(const QString& name);
 // (its dialog does not exist yet) or it has no opener.
 QWidget* OpenWindow(const QString& name, const OpenOptions& options = {});
 
-// True when any window checked by the desktop's refresh timer exists and is visible.
+// True when any window whose class blocks the exit exists and is visible.
 bool AnySimulatedWindowVisible();
 
-// Closes the windows of the desktop's list in its order (see SimWindows.cpp):
-// the network-connection windows are only closed, the others closed, destroyed and
-// their references cleared.
+// Closes the windows of the classes with a close rule: first those only closed, then
+// those destroyed (their references cleared), each group in the table's order.
 void CloseOperationWindows();
-
-// Refers to every simulated window class of the program (SimWindowClasses.cpp) so
-// that their registrations are linked in; the desktop calls it.
-void LinkWindowClasses();
 
 // Closes and destroys one registered class's window (if any).
 void DestroyWindow(const QString& name);
-
-// Registers class T at static-initialisation time with a destroy-create-show opener.
-// A class with a different opener passes its own. Use it through
-// SIM_REGISTER_WINDOW(T) / SIM_REGISTER_WINDOW_WITH(T, opener), which also define the
-// anchor that SimWindowClasses.cpp uses to keep the class's object file in the link
-// of a static library.
-template <class T> struct Registrar {
-    explicit Registrar(const char* name, std::function<QWidget*(const OpenOptions&)> open = nullptr)
-    {
-        WindowClass c;
-        c.name = QString::fromLatin1(name);
-        c.current = [] { return static_cast<QWidget*>(Ref<T>().data()); };
-        c.open = open ? std::move(open)
-                      : std::function<QWidget*(const OpenOptions&)>(
-                          [](const OpenOptions& o) { return static_cast<QWidget*>(Open<T>(o)); });
-        RegisterWindowClass(c);
-    }
-};
 
 // Makes the labels under `root` whose caption has an "&" draw it as the underlined
 // access key (as the original labels do) instead of a literal "&".
 void ShowMnemonics(QWidget* root);
 
-// Escape closes no simulated window, and where `returnToo` is set Return and Enter do
-// nothing either (a Qt dialog would reject on Escape and press a default button on
-// Return). True when the event is such a key: the caller swallows it.
-bool SwallowsDialogKey(const QKeyEvent* e, bool returnToo = false);
-
 // The font of the simulated windows: "宋体" 13 px, falling back to a CJK font here.
 QFont SongFont(int pixelSize = 13, bool bold = false);
 
 } // namespace sim
-
-#define SIM_REGISTER_WINDOW(T)                                                                               \
-    static sim::Registrar<T> sim_registrar_##T(#T);                                                          \
-    void sim_anchor_##T() { }
-#define SIM_REGISTER_WINDOW_WITH(T, opener)                                                                  \
-    static sim::Registrar<T> sim_registrar_##T(#T, opener);                                                  \
-    void sim_anchor_##T() { }

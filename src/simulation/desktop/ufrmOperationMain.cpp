@@ -23,69 +23,14 @@
 #include "question/OperationTypes.h"
 #include "question/TQuestion.h"
 #include "simulation/desktop/SimArt.h"
+#include "simulation/desktop/SimDialog.h"
+#include "simulation/desktop/SimMenu.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/security/ufrm360safe.h"
-
-SIM_REGISTER_WINDOW_WITH(TfrmOperationMain, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
 
 namespace {
 
 const QColor kCream(236, 233, 216);
-
-// Menu description: caption, sub-items, state.
-struct MenuItem {
-    QString caption;
-    std::vector<MenuItem> items;
-    bool disabled = false;
-    bool checked = false;
-    simart::Icon icon = simart::Icon::Run;
-    bool hasIcon = false;
-};
-
-MenuItem I(const char* caption) { return MenuItem{QString::fromUtf8(caption), {}, false, false}; }
-MenuItem S(const char* caption, std::vector<MenuItem> items)
-{
-    return MenuItem{QString::fromUtf8(caption), std::move(items), false, false};
-}
-MenuItem Off(const char* caption) { return MenuItem{QString::fromUtf8(caption), {}, true, false}; }
-MenuItem Chk(const char* caption) { return MenuItem{QString::fromUtf8(caption), {}, false, true}; }
-MenuItem Ic(MenuItem m, simart::Icon icon)
-{
-    m.icon = icon;
-    m.hasIcon = true;
-    return m;
-}
-
-void fill(QMenu* menu, const std::vector<MenuItem>& items)
-{
-    for (const MenuItem& m : items) {
-        if (!m.items.empty()) {
-            QMenu* sub = menu->addMenu(m.caption);
-            if (m.hasIcon)
-                sub->setIcon(QIcon(simart::DrawIcon(m.icon, 32)));
-            fill(sub, m.items);
-            continue;
-        }
-        QAction* a = menu->addAction(m.caption);
-        if (m.hasIcon)
-            a->setIcon(QIcon(simart::DrawIcon(m.icon, 32)));
-        if (m.checked) {
-            a->setCheckable(true);
-            a->setChecked(true);
-        }
-        if (m.disabled)
-            a->setEnabled(false);
-    }
-}
-
-QMenu* makeMenu(QWidget* parent, const char* name, const std::vector<MenuItem>& items)
-{
-    auto* menu = new QMenu(parent);
-    menu->setObjectName(QString::fromLatin1(name));
-    menu->setFont(sim::SongFont(12));
-    fill(menu, items);
-    return menu;
-}
 
 // The Start menu shows 32 x 32 icons.
 class StartMenuStyle : public QProxyStyle {
@@ -101,30 +46,6 @@ public:
 
 } // namespace
 
-// ---- THotSpot -----------------------------------------------------------------------
-
-THotSpot::THotSpot(QWidget* parent) : QLabel(parent)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAutoFillBackground(false);
-}
-
-void THotSpot::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        emit doubleClicked();
-}
-
-void THotSpot::contextMenuEvent(QContextMenuEvent* e)
-{
-    // A hot spot without a menu of its own leaves the right click to the desktop
-    // under it, whose menu then opens.
-    if (PopupMenu)
-        PopupMenu->popup(e->globalPos());
-    else
-        e->ignore();
-}
-
 // ---- TfrmOperationMain --------------------------------------------------------------
 
 TfrmOperationMain::TfrmOperationMain(QWidget* parent) : QDialog(parent)
@@ -137,7 +58,6 @@ TfrmOperationMain::TfrmOperationMain(QWidget* parent) : QDialog(parent)
     resize(894, 618);
     setWindowState(Qt::WindowMaximized);
     sim::Ref<TfrmOperationMain>() = this;
-    sim::LinkWindowClasses();
 
     buildMenus();
 
@@ -250,6 +170,10 @@ TfrmOperationMain::TfrmOperationMain(QWidget* parent) : QDialog(parent)
             [this] { openSimple(QStringLiteral("TfrmTimeandDate"), true); });
 
     FormResize();
+    // The desktop has no default button: Return presses nothing (the exit button
+    // least of all) and Escape does not leave; the desktop ends only through its
+    // exit button.
+    sim::UseDialogKeys(this);
 }
 
 TfrmOperationMain::~TfrmOperationMain()
@@ -262,7 +186,8 @@ TfrmOperationMain::~TfrmOperationMain()
 void TfrmOperationMain::buildMenus()
 {
     using simart::Icon;
-    PpStartMenu = makeMenu(
+    using namespace sim::menus;
+    PpStartMenu = MakeMenu(
         this, "PpStartMenu",
         {Ic(I("windows update"), Icon::Update),
          Ic(S("程序(&P)",
@@ -300,34 +225,34 @@ void TfrmOperationMain::buildMenus()
     PpStartMenu->insertSeparator(FindAction(PpStartMenu, {"文档(&D)"}));
     PpStartMenu->insertSeparator(FindAction(PpStartMenu, {"注销(&L)"}));
 
-    PPMainR = makeMenu(this, "PPMainR",
+    PPMainR = MakeMenu(this, "PPMainR",
                        {S("排列图标(&I)", {}), I("刷新(&E)"), Off("粘贴(&P)"), Off("粘贴快捷方式(&S)"),
                         I("图形属性"), I("图形选项"), I("新建(&W)"), I("属性(&R)")});
-    PP_Toolbar = makeMenu(this, "PP_Toolbar",
+    PP_Toolbar = MakeMenu(this, "PP_Toolbar",
                           {S("工具栏(&T)",
                              {I("Windows Media Player"), I("链接(&L)"), Chk("语言栏"), I("桌面(&D)"),
                               Chk("快速启动(&Q)"), I("新建工具栏(&N)")}),
                            I("层叠窗口(&S)"), I("横向平铺窗口(&H)"), I("纵向平铺窗口(&E)"),
                            I("显示打开的窗口(&S)"), I("任务管理器(&K)"), I("锁定任务栏(&L)"), I("属性(&R)")});
-    PPTime = makeMenu(this, "PPTime",
+    PPTime = MakeMenu(this, "PPTime",
                       {I("工具栏(&T)"), I("调整日期/时间(&A)"), I("自定义通知(&C)..."), I("层叠窗口(&S)"),
                        I("很想平铺窗口(&H)"), I("纵向平铺窗口(&E)"), I("显示桌面(&S)"), I("任务管理器(&K)"),
                        I("锁定任务栏(&K)"), I("属性(&R)")});
-    ppMyCompter = makeMenu(this, "ppMyCompter",
+    ppMyCompter = MakeMenu(this, "ppMyCompter",
                            {I("打开(&O)"), I("资源管理器(&X)"), I("搜索(&E)..."), I("管理(&G)"),
                             I("映射网络驱动器(&N)..."), I("断开网络驱动器(&I)..."), I("创建快捷方式($S)"),
                             I("删除(&D)"), I("重命名(&M)"), I("属性(&R)")});
-    ppIP = makeMenu(this, "ppIP",
+    ppIP = MakeMenu(this, "ppIP",
                     {I("打开"), I("资源管理器"), I("搜索计算机"), I("映射网络驱动器"), I("断开网络驱动器"),
                      I("创建快捷方式"), I("重命名"), I("属性")});
-    ppIE = makeMenu(this, "ppIE", {I("打开主页"), I("创建快捷方式"), I("删除"), I("重命名"), I("属性")});
-    PPRecy = makeMenu(
+    ppIE = MakeMenu(this, "ppIE", {I("打开主页"), I("创建快捷方式"), I("删除"), I("重命名"), I("属性")});
+    PPRecy = MakeMenu(
         this, "PPRecy",
         {I("打开(&O)"), I("资源管理器(&X)"), I("清空回收站(&B)"), Off("创建快捷方式(&S)"), I("属性(&R)")});
-    PPRightStarMenu = makeMenu(this, "PPRightStarMenu",
+    PPRightStarMenu = MakeMenu(this, "PPRightStarMenu",
                                {I("打开(&O)"), I("资源管理器(&X)"), I("搜索(&E)..."), I("属性(&R)"),
                                 I("打开所有用户(&P)"), I("浏览所有用户(&X)")});
-    ppNetWork = makeMenu(this, "ppNetWork", {I("禁用(&D)"), I("状态(&S)"), I("打开网络和拨号连接")});
+    ppNetWork = MakeMenu(this, "ppNetWork", {I("禁用(&D)"), I("状态(&S)"), I("打开网络和拨号连接")});
 
     auto on = [this](QMenu* menu, const QStringList& path, auto&& fn) {
         if (QAction* a = FindAction(menu, path))
@@ -662,18 +587,6 @@ void TfrmOperationMain::closeEvent(QCloseEvent* e)
         sim::Ref<TfrmOperationMain>() = nullptr;
     m_closing = true;
     QDialog::closeEvent(e); // ends the modal loop through reject()
-}
-
-void TfrmOperationMain::keyPressEvent(QKeyEvent* e)
-{
-    // The desktop has no default button: Return presses nothing (the exit button
-    // least of all) and Escape does not leave; the desktop ends only through its
-    // exit button.
-    if (sim::SwallowsDialogKey(e, true)) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void TfrmOperationMain::reject()

@@ -16,6 +16,8 @@
 #include <QList>
 #include <QPointer>
 
+#include "simulation/desktop/THotSpot.h"
+
 class QMenu;
 class QAction;
 class QTimer;
@@ -25,22 +27,6 @@ class QScrollArea;
 class QTextEdit;
 class QFrame;
 class TQuestion;
-
-// A transparent label over a picture that reacts to double-clicks and opens its
-// popup menu on a right click (only while enabled, like the original labels); one
-// without a menu leaves the right click to the desktop under it.
-class THotSpot : public QLabel {
-    Q_OBJECT
-public:
-    explicit THotSpot(QWidget* parent = nullptr);
-    QMenu* PopupMenu = nullptr;
-signals:
-    void doubleClicked();
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
-};
 
 class TfrmOperationMain : public QDialog {
     Q_OBJECT
@@ -137,7 +123,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
     void reject() override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildMenus();

@@ -22,11 +22,15 @@
 
 #include "environment/unDMDB.h"
 #include "simulation/desktop/SimArt.h"
+#include "simulation/desktop/SimMenu.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
+#include "simulation/explorer/DrivePictures.h"
 #include "simulation/explorer/ExplorerArt.h"
 #include "simulation/explorer/ufrmMydocumentProperty.h"
 #include "simulation/explorer/ufrmproperty.h"
+
+using namespace sim::menus;
 
 namespace {
 
@@ -37,10 +41,9 @@ void showMyComputer(QWidget* w, const sim::OpenOptions& o, bool isNew)
     sim::ShowWindow(w, sim::OpenOptions{o.stayOnTop, false, {}}, isNew);
 }
 
-// The icon's double-click (the desktop's 我的电脑) replaces any My Computer by a new
-// one; "DriveD" (the taskbar button) shows the existing one, or a new one, and opens
-// drive D:.
-QWidget* openMyComputer(const sim::OpenOptions& o)
+} // namespace
+
+QWidget* TfrmMyCP::OpenFromDesktop(const sim::OpenOptions& o)
 {
     if (o.verb == QLatin1String("DriveD")) {
         TfrmMyCP* w = sim::Ref<TfrmMyCP>().data();
@@ -58,18 +61,13 @@ QWidget* openMyComputer(const sim::OpenOptions& o)
     return sim::Ref<TfrmMyCP>().data();
 }
 
-QWidget* openExplorer(const sim::OpenOptions& o)
+QWidget* TfrmExplorer::OpenFromDesktop(const sim::OpenOptions& o)
 {
     TfrmExplorer* w = sim::Recreate<TfrmExplorer>();
     w->ShowOverview();
     showMyComputer(w, o, true);
     return sim::Ref<TfrmExplorer>().data();
 }
-
-} // namespace
-
-SIM_REGISTER_WINDOW_WITH(TfrmMyCP, openMyComputer)
-SIM_REGISTER_WINDOW_WITH(TfrmExplorer, openExplorer)
 
 namespace mycp {
 
@@ -106,251 +104,9 @@ QString SortCaption(int code)
 
 namespace {
 
-// A menu description: caption, sub-items, state (separators are left out).
-struct Item {
-    QString caption;
-    std::vector<Item> items;
-    bool disabled = false;
-    bool checked = false;
-    QString shortcut;
-};
-
-Item I(const char* c) { return Item{QString::fromUtf8(c), {}, false, false, {}}; }
-Item S(const char* c, std::vector<Item> items)
-{
-    return Item{QString::fromUtf8(c), std::move(items), false, false, {}};
-}
-Item Off(const char* c) { return Item{QString::fromUtf8(c), {}, true, false, {}}; }
-Item Chk(const char* c) { return Item{QString::fromUtf8(c), {}, false, true, {}}; }
-Item K(const char* c, const char* key)
-{
-    return Item{QString::fromUtf8(c), {}, false, false, QString::fromLatin1(key)};
-}
-
-void fill(QMenu* menu, const std::vector<Item>& items)
-{
-    for (const Item& m : items) {
-        if (!m.items.empty()) {
-            fill(menu->addMenu(m.caption), m.items);
-            continue;
-        }
-        QAction* a = menu->addAction(m.caption);
-        if (m.checked) {
-            a->setCheckable(true);
-            a->setChecked(true);
-        }
-        a->setEnabled(!m.disabled);
-        if (!m.shortcut.isEmpty())
-            a->setShortcut(QKeySequence(m.shortcut));
-    }
-}
-
-QMenu* menu(QWidget* parent, const char* name, const std::vector<Item>& items = {})
-{
-    auto* m = new QMenu(parent);
-    m->setObjectName(QString::fromLatin1(name));
-    m->setFont(sim::SongFont(12));
-    fill(m, items);
-    return m;
-}
-
-// The picture of one drive of the overview: the disk and its name under it.
-QPixmap drivePicture(const QString& name, bool disabled)
-{
-    QPixmap pm(200, 52);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.drawPixmap(4, 2, explorerart::DiskPicture(48, disabled));
-    p.setFont(sim::SongFont(12));
-    p.setPen(disabled ? QColor(150, 150, 150) : QColor(0, 0, 0));
-    p.drawText(QRect(58, 6, 140, 20), Qt::AlignVCenter | Qt::AlignLeft, name);
-    p.setPen(QColor(120, 120, 120));
-    p.drawText(QRect(58, 26, 140, 20), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("本地磁盘"));
-    return pm;
-}
-
-QIcon rowIcon(win::FileIconKind kind, int view)
-{
-    switch (view) {
-    case 1: {
-        // A thumbnail: the icon in a white frame of the 101 x 100 image list.
-        QPixmap pm(101, 100);
-        pm.fill(Qt::white);
-        QPainter p(&pm);
-        p.setPen(QColor(200, 200, 200));
-        p.drawRect(0, 0, 100, 99);
-        p.drawPixmap(18, 18, explorerart::FileIcon(kind, 64));
-        return QIcon(pm);
-    }
-    case 2: {
-        QPixmap pm(51, 53);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.drawPixmap(1, 2, explorerart::FileIcon(kind, 48));
-        return QIcon(pm);
-    }
-    default:
-        return QIcon(explorerart::FileIcon(kind, 16));
-    }
-}
-
 TfrmOperationMain* desktopWindow() { return sim::Ref<TfrmOperationMain>().data(); }
 
 } // namespace
-
-// ---- TDiskList ----------------------------------------------------------------------
-
-TDiskList::TDiskList(QWidget* parent) : QWidget(parent)
-{
-    Report = new QTreeWidget(this);
-    Report->setRootIsDecorated(false);
-    Report->setColumnCount(5);
-    Report->setHeaderLabels({QStringLiteral("文件"), QStringLiteral("大小"), QStringLiteral("类型"),
-                             QStringLiteral("修改日期"), QString()});
-    Report->setColumnWidth(0, 150);
-    Report->setColumnWidth(1, 80);
-    Report->setColumnWidth(3, 100);
-    Report->setColumnWidth(4, 253);
-    Report->setSortingEnabled(false);
-    Report->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Report->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Report->header()->setSectionsClickable(true);
-    Report->header()->setSortIndicatorShown(false);
-    connect(Report->header(), &QHeaderView::sectionClicked, this, &TDiskList::SortByColumn);
-
-    Icons = new QListWidget(this);
-    Icons->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Icons->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Icons->setMovement(QListView::Static);
-    Icons->setResizeMode(QListView::Adjust);
-    Icons->hide();
-    // The two views have no menu of their own: a right click on their viewport (which
-    // the scroll area handles for it) and the keyboard's request go on to this list,
-    // whose owner gives it its menu.
-    for (QAbstractItemView* v :
-         {static_cast<QAbstractItemView*>(Report), static_cast<QAbstractItemView*>(Icons)}) {
-        v->setContextMenuPolicy(Qt::NoContextMenu);
-        v->installEventFilter(this);
-    }
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-}
-
-bool TDiskList::eventFilter(QObject* watched, QEvent* e)
-{
-    // The Menu key and Shift+F10 ask for the menu of the focused list, at its current
-    // row (as Windows does); not every window system turns them into a request.
-    if (e->type() == QEvent::KeyPress && (watched == Report || watched == Icons)) {
-        const auto* k = static_cast<QKeyEvent*>(e);
-        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        if ((k->key() == Qt::Key_Menu && mods == Qt::NoModifier)
-            || (k->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
-            auto* view = static_cast<QAbstractItemView*>(watched);
-            const QRect current = view->visualRect(view->currentIndex());
-            const QPoint at = current.isValid() ? current.center() : QPoint(2, 2);
-            QContextMenuEvent request(QContextMenuEvent::Keyboard, at, view->viewport()->mapToGlobal(at),
-                                      k->modifiers());
-            QCoreApplication::sendEvent(view->viewport(), &request);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, e);
-}
-
-void TDiskList::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Report->setGeometry(rect());
-    Icons->setGeometry(rect());
-}
-
-void TDiskList::SetRows(const QList<TDiskRow>& rows)
-{
-    m_rows = rows;
-    rebuild();
-}
-
-QStringList TDiskList::Names() const
-{
-    QStringList names;
-    for (const TDiskRow& r : m_rows)
-        names << r.cells.value(0);
-    return names;
-}
-
-void TDiskList::SortRows(QList<TDiskRow>& rows, int column)
-{
-    std::stable_sort(rows.begin(), rows.end(), [column](const TDiskRow& a, const TDiskRow& b) {
-        const QString x = a.cells.value(column);
-        const QString y = b.cells.value(column);
-        if (x.isEmpty() != y.isEmpty())
-            return x.isEmpty();
-        return QString::compare(x, y, Qt::CaseInsensitive) > 0;
-    });
-}
-
-void TDiskList::SortByColumn(int column)
-{
-    if (column < 0 || column > 4)
-        return;
-    m_sortColumn = column;
-    SortRows(m_rows, column);
-    rebuild();
-}
-
-void TDiskList::SetViewStyle(int code)
-{
-    if (code < 1 || code > 5)
-        return;
-    m_view = code;
-    rebuild();
-}
-
-void TDiskList::rebuild()
-{
-    Report->clear();
-    Icons->clear();
-    for (const TDiskRow& r : m_rows) {
-        auto* item = new QTreeWidgetItem(Report, r.cells);
-        item->setIcon(0, rowIcon(r.icon, 5));
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        auto* li = new QListWidgetItem(rowIcon(r.icon, m_view), r.cells.value(0), Icons);
-        Q_UNUSED(li);
-    }
-    switch (m_view) {
-    case 1:
-        Icons->setViewMode(QListView::IconMode);
-        Icons->setIconSize(QSize(101, 100));
-        Icons->setGridSize(QSize(120, 130));
-        Icons->setFlow(QListView::LeftToRight);
-        Icons->setWrapping(true);
-        break;
-    case 2:
-        Icons->setViewMode(QListView::IconMode);
-        Icons->setIconSize(QSize(51, 53));
-        Icons->setGridSize(QSize(110, 84));
-        Icons->setFlow(QListView::LeftToRight);
-        Icons->setWrapping(true);
-        break;
-    case 3:
-        Icons->setViewMode(QListView::ListMode);
-        Icons->setIconSize(QSize(16, 16));
-        Icons->setGridSize(QSize(160, 22));
-        Icons->setFlow(QListView::LeftToRight);
-        Icons->setWrapping(true);
-        break;
-    case 4:
-        Icons->setViewMode(QListView::ListMode);
-        Icons->setIconSize(QSize(16, 16));
-        Icons->setGridSize(QSize(160, 20));
-        Icons->setFlow(QListView::TopToBottom);
-        Icons->setWrapping(true);
-        break;
-    default:
-        break;
-    }
-    Report->setVisible(m_view == 5);
-    Icons->setVisible(m_view != 5);
-}
 
 // ---- TfrmMyCP -----------------------------------------------------------------------
 
@@ -461,7 +217,7 @@ void TfrmMyCP::build()
         docs->setPixmap(pm);
     }
 
-    PPDisk = menu(this, "PPDisk",
+    PPDisk = MakeMenu(this, "PPDisk",
                   {I("打开(&O)\\r\\n"), I("资源管理器(&X)"), I("搜索(&E)..."), I("共享和安全(&H)"),
                    I("\\r\\n格式化(&A)\\r\\n"), I("复制(&C)"), I("创建快捷方式(&S)"), I("重命名(&M)"),
                    I("属性(&R)")});
@@ -471,7 +227,7 @@ void TfrmMyCP::build()
         auto* h = new THotSpot(Panel1);
         h->setObjectName(QString::fromLatin1(name));
         h->setGeometry(left, 122, 200, 52);
-        h->setPixmap(drivePicture(caption, !enabled));
+        h->setPixmap(explorerart::DriveOverviewPicture(caption, !enabled));
         h->setEnabled(enabled);
         return h;
     };
@@ -531,16 +287,16 @@ void TfrmMyCP::buildMenus()
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setGeometry(0, 0, 854, 20);
     MainMenu1->setFont(sim::SongFont(12));
-    fill(MainMenu1->addMenu(QStringLiteral("文件(&F)")),
+    FillMenu(MainMenu1->addMenu(QStringLiteral("文件(&F)")),
          {S("新建(&W)", {I("文件夹(&F)")}), I("创建快捷方式(&S)"), I("删除(&D)"), I("重命名(&M)"),
           I("属性(&R)"), I("关闭(&C)")});
     QMenu* file = MainMenu1->actions().last()->menu();
     connect(file->actions().last(), &QAction::triggered, this, &QWidget::close);
-    fill(MainMenu1->addMenu(QStringLiteral("编辑(&E)")),
+    FillMenu(MainMenu1->addMenu(QStringLiteral("编辑(&E)")),
          {K("撤销重命名(&U)", "Ctrl+Z"), K("剪切(&T)", "Ctrl+X"), K("复制(&C)", "Ctrl+C"),
           K("粘贴(&P)", "Ctrl+V"), I("粘贴快捷方式(&S)"), K("全选(&A)", "Ctrl+A"), I("反选(&I)")});
     QMenu* view = MainMenu1->addMenu(QStringLiteral("查看(&V)"));
-    fill(view,
+    FillMenu(view,
          {S("工具栏(&T)",
             {I("标准按钮(&S)"), I("地址栏(&A)"), I("连接(&A)"), I("锁定工具栏(B)"), I("自定义(&C)...")}),
           Chk("状态栏(&B)"),
@@ -551,26 +307,26 @@ void TfrmMyCP::buildMenus()
     m_sortItems = QList<QList<QAction*>>(4);
     addViewItems(view);
     addSortItems(view->addMenu(QStringLiteral("排列图标(&I)")), true);
-    fill(view,
+    FillMenu(view,
          {I("选择详细信息(&C)"),
           S("转到(&O)",
             {I("后退(B)"), I("前进(&F)"), I("向上一级(&U)"), I("主页(&H)"), I("信息技术图片"), I("桌面"),
              I("我的电脑")}),
           I("刷新(&R)")});
-    fill(MainMenu1->addMenu(QStringLiteral("收藏(&A)")),
+    FillMenu(MainMenu1->addMenu(QStringLiteral("收藏(&A)")),
          {I("添加到收藏夹(&A)..."), I("整理收藏夹(&O)..."), Off("(空)")});
-    fill(MainMenu1->addMenu(QStringLiteral("工具(&T)")),
+    FillMenu(MainMenu1->addMenu(QStringLiteral("工具(&T)")),
          {I("映射网络驱动器(&N)..."), I("断开网络驱动器(&D)..."), I("同步(&S)"), I("文件夹选项(&0)...")});
-    fill(MainMenu1->addMenu(QStringLiteral("帮助(&H)")),
+    FillMenu(MainMenu1->addMenu(QStringLiteral("帮助(&H)")),
          {I("帮助和支持中心(&H)"), I("这份Windows合法吗(&L)?"), I("关于Windows(&A)")});
 
-    PPViewMode = menu(this, "PPViewMode");
+    PPViewMode = MakeMenu(this, "PPViewMode");
     addViewItems(PPViewMode);
 
-    PPIocArrary = menu(this, "PPIocArrary");
+    PPIocArrary = MakeMenu(this, "PPIocArrary");
     addViewItems(PPIocArrary->addMenu(QStringLiteral("查看(&V)")));
     addSortItems(PPIocArrary->addMenu(QStringLiteral("排列图标(&I)")), true);
-    fill(PPIocArrary,
+    FillMenu(PPIocArrary,
          {I("刷新(&E)"), I("粘贴(&P)"), Off("粘贴快捷方式(&S)"),
           S("新建(&W)",
             {I("文件夹(&F)"), I("快捷方式(&S)"), I("公文包"), I("BMP 图像"), I("Microsoft Word 文档"),
@@ -603,7 +359,7 @@ QMenu* TfrmMyCP::addSortItems(QMenu* m, bool withDisabled)
         connect(a, &QAction::triggered, this, [this, code] { SortItemClick(code); });
     }
     if (withDisabled)
-        fill(m, {Off("按组排列(&G)"), Off("自动排列(&A)"), Off("对齐到网格(&L)")});
+        FillMenu(m, {Off("按组排列(&G)"), Off("自动排列(&A)"), Off("对齐到网格(&L)")});
     return m;
 }
 
@@ -799,18 +555,18 @@ TfrmExplorer::TfrmExplorer(QWidget* parent) : TfrmMyCP(parent, ExplorerTag{})
     ImgMyDocExplorer->setPixmap(explorerart::MyDocumentsView(QSize(644, 546)));
     ImgMyDocExplorer->hide();
 
-    PPMyDocument = menu(this, "PPMyDocument",
+    PPMyDocument = MakeMenu(this, "PPMyDocument",
                         {I("打开(&O)"), I("资源管理器(&X)"), I("搜索(&E)..."), I("发送到(&N)"), I("复制(&C)"),
                          I("粘贴(&P)"), I("创建快捷方式(&S)"), I("重命名(&M)"), I("属性(&R)")});
     connect(PPMyDocument->actions().last(), &QAction::triggered, this,
             [] { TfrmMydocumentProperty::ShowProperties(); });
-    PPMyComputer = menu(this, "PPMyComputer",
+    PPMyComputer = MakeMenu(this, "PPMyComputer",
                         {I("打开(&O)"), I("资源管理器(&X)"), I("搜索(&E)..."), I("管理(&G)"),
                          I("映射网络驱动器(&N)..."), I("断开网络驱动器(&I)..."), I("属性(&R)")});
-    PPNetwork = menu(this, "PPNetwork",
+    PPNetwork = MakeMenu(this, "PPNetwork",
                      {I("打开(&O)"), I("资源管理器(&X)"), I("搜索计算机(&C)..."), I("映射网络驱动器(&N)..."),
                       I("断开网络驱动器(&I)..."), I("属性(&R)")});
-    PPRecycle = menu(this, "PPRecycle",
+    PPRecycle = MakeMenu(this, "PPRecycle",
                      {I("打开(&O)"), I("资源管理器(&X)"), I("清空回收站(&B)"), I("属性(&R)")});
 
     TreeExplorer->setContextMenuPolicy(Qt::CustomContextMenu);

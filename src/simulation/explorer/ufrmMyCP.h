@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "platform/WinFileInfo.h"
+#include "simulation/explorer/TDiskList.h"
 
 class QAction;
 class QComboBox;
@@ -25,6 +26,10 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class THotSpot;
+
+namespace sim {
+struct OpenOptions;
+}
 
 namespace mycp {
 
@@ -49,55 +54,13 @@ QString SortCaption(int code);
 
 } // namespace mycp
 
-// One row of a drive list: its icon and the texts of the columns 文件, 大小, 类型,
-// 修改日期.
-struct TDiskRow {
-    win::FileIconKind icon;
-    QStringList cells;
-};
-
-// A list view with the five presentations (1 thumbnails, 2 tiles, 3 small icons,
-// 4 list, 5 details) and sorting by a column: descending, as text compared without
-// letter case, empty texts first. Clicking a column header of the details view
-// sorts by that column. A right click on the list, the Menu key and Shift+F10 ask for
-// its context menu (customContextMenuRequested, in the list's coordinates).
-class TDiskList : public QWidget {
-    Q_OBJECT
-public:
-    explicit TDiskList(QWidget* parent = nullptr);
-
-    void SetRows(const QList<TDiskRow>& rows);
-    QList<TDiskRow> Rows() const { return m_rows; }
-    // The names (first column) in the order shown.
-    QStringList Names() const;
-
-    void SetViewStyle(int code);
-    int ViewStyle() const { return m_view; }
-    void SortByColumn(int column);
-    int SortColumn() const { return m_sortColumn; }
-
-    // The two presentations (details; the icon and list views).
-    QTreeWidget* Report = nullptr;
-    QListWidget* Icons = nullptr;
-
-    // The descending text order with empty texts first, stable.
-    static void SortRows(QList<TDiskRow>& rows, int column);
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    void rebuild();
-    QList<TDiskRow> m_rows;
-    int m_view = 5;
-    int m_sortColumn = -1;
-};
-
 class TfrmMyCP : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmMyCP(QWidget* parent = nullptr);
+    // The desktop's opener: the icon's double-click replaces any My Computer by a new
+    // one; the verb "DriveD" shows the existing one (or a new one) and opens drive D:.
+    static QWidget* OpenFromDesktop(const sim::OpenOptions& options);
     ~TfrmMyCP() override;
 
     // The fixed contents of drive D:.
@@ -176,6 +139,7 @@ class TfrmExplorer : public TfrmMyCP {
     Q_OBJECT
 public:
     explicit TfrmExplorer(QWidget* parent = nullptr);
+    static QWidget* OpenFromDesktop(const sim::OpenOptions& options);
 
     QPushButton* btnFolders = nullptr;
     QTreeWidget* TreeExplorer = nullptr;

@@ -4,12 +4,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/explorer/ExplorerArt.h"
-
-SIM_REGISTER_WINDOW_WITH(TfrmMydocumentProperty, [](const sim::OpenOptions&) -> QWidget* {
-    return TfrmMydocumentProperty::ShowProperties();
-})
 
 namespace {
 constexpr int kSlotPage = 16;
@@ -17,13 +14,8 @@ constexpr int kSlotPage = 16;
 
 TfrmMydocumentProperty::TfrmMydocumentProperty(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmMydocumentProperty"));
-    setWindowTitle(QStringLiteral("我的文档 属性"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
-    setFont(sim::SongFont(12));
-    setFixedSize(364, 416);
+    sim::FrameSheet(this, {"frmMydocumentProperty", QStringLiteral("我的文档 属性"), QSize(364, 416), false,
+                           sim::kExplorerSheetFlags});
     sim::Ref<TfrmMydocumentProperty>() = this;
 
     PageControl1 = new QTabWidget(this);
@@ -37,15 +29,10 @@ TfrmMydocumentProperty::TfrmMydocumentProperty(QWidget* parent) : QWidget(parent
         PageControl1->addTab(pic, pages[i]);
     }
 
-    auto button = [this](const QString& caption, const char* name, int left) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(left, 378, 75, 23);
-        return b;
-    };
-    btnOK = button(QStringLiteral("确定"), "btnOK", 112);
-    btnCancel = button(QStringLiteral("取消"), "btnCancel", 195);
-    btnApply = button(QStringLiteral("应用(&A)"), "btnApply", 278);
+    btnOK = sim::Button(QStringLiteral("确定"), "btnOK");
+    btnCancel = sim::Button(QStringLiteral("取消"), "btnCancel");
+    btnApply = sim::Button(QStringLiteral("应用(&A)"), "btnApply");
+    sim::PlaceButtons(this, QPoint(112, 378), 83, {btnOK, btnCancel, btnApply});
     btnApply->setEnabled(false);
     connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);

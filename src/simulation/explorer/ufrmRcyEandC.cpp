@@ -22,12 +22,13 @@
 #include "simulation/explorer/ExplorerArt.h"
 
 // Each opening replaces the window by a new stay-on-top one on the exercise's folder.
-SIM_REGISTER_WINDOW_WITH(TfrmRcyEandC, [](const sim::OpenOptions&) -> QWidget* {
+QWidget* TfrmRcyEandC::OpenFromDesktop(const sim::OpenOptions&)
+{
     TfrmRcyEandC* w = sim::Recreate<TfrmRcyEandC>();
     w->Folder = recycle::CurrentRecycleFolder();
     sim::ShowWindow(w, sim::OpenOptions{true, false, {}}, true);
     return sim::Ref<TfrmRcyEandC>().data();
-})
+}
 
 namespace recycle {
 

@@ -14,6 +14,10 @@ class QMenuBar;
 class QTimer;
 class QTreeWidget;
 
+namespace sim {
+struct OpenOptions;
+}
+
 namespace recycle {
 
 constexpr int SlotEmptied = 10;
@@ -40,6 +44,8 @@ class TfrmRcyEandC : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmRcyEandC(QWidget* parent = nullptr);
+    // The desktop's opener (each opening replaces the window).
+    static QWidget* OpenFromDesktop(const sim::OpenOptions& options);
 
     // The folder listed (a Windows path with trailing backslash); set before showing
     // by the opener, from the exercise's folders.

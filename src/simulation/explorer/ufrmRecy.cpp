@@ -8,14 +8,9 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/explorer/ufrmRcyEandC.h"
-
-SIM_REGISTER_WINDOW_WITH(TfrmRecy, [](const sim::OpenOptions&) -> QWidget* {
-    TfrmRecy* w = sim::Recreate<TfrmRecy>();
-    sim::ShowWindow(w, sim::OpenOptions{true, false, {}}, true);
-    return sim::Ref<TfrmRecy>().data();
-})
 
 namespace recycle {
 
@@ -64,13 +59,7 @@ QLabel* label(const QString& text, QWidget* parent, int left, int top, int width
 
 TfrmRecy::TfrmRecy(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmRecy"));
-    setWindowTitle(QStringLiteral("回收站 属性"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
-    setFont(sim::SongFont(12));
-    setFixedSize(338, 368);
+    sim::FrameSheet(this, {"frmRecy", QStringLiteral("回收站 属性"), QSize(338, 368), false, sim::kExplorerSheetFlags});
     sim::Ref<TfrmRecy>() = this;
 
     PageControl1 = new QTabWidget(this);
@@ -118,15 +107,10 @@ TfrmRecy::TfrmRecy(QWidget* parent) : QWidget(parent)
                                    ckDDelete),
                          QStringLiteral("本地磁盘  (D:)"));
 
-    auto button = [this](const QString& caption, const char* name, int left) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(left, 336, 75, 23);
-        return b;
-    };
-    btnOK = button(QStringLiteral("确定"), "btnOK", 92);
-    btnCancel = button(QStringLiteral("取消"), "btnCancel", 173);
-    btnApply = button(QStringLiteral("应用(&A)"), "btnApply", 254);
+    btnOK = sim::Button(QStringLiteral("确定"), "btnOK");
+    btnCancel = sim::Button(QStringLiteral("取消"), "btnCancel");
+    btnApply = sim::Button(QStringLiteral("应用(&A)"), "btnApply");
+    sim::PlaceButtons(this, QPoint(92, 336), 81, {btnOK, btnCancel, btnApply});
     sim::ShowMnemonics(this);
 
     // Creation: the positions recorded by an earlier visit.

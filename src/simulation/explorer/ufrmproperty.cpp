@@ -3,21 +3,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/explorer/ExplorerArt.h"
 
-SIM_REGISTER_WINDOW_WITH(Tfrmproperty, [](const sim::OpenOptions& o) -> QWidget* {
-    return Tfrmproperty::ShowDrive(o.verb == QLatin1String("D") ? QLatin1Char('D') : QLatin1Char('C'));
-})
-
 Tfrmproperty::Tfrmproperty(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmproperty"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
-    setFont(sim::SongFont(12));
-    setFixedSize(364, 416);
+    // The title names the drive (SetDrive).
+    sim::FrameSheet(this, {"frmproperty", QString(), QSize(364, 416), false, sim::kExplorerSheetFlags});
     sim::Ref<Tfrmproperty>() = this;
 
     const QSize page(352, 360);
@@ -30,15 +23,10 @@ Tfrmproperty::Tfrmproperty(QWidget* parent) : QWidget(parent)
     ImgDiskD->setGeometry(6, 6, page.width(), page.height());
     ImgDiskD->setPixmap(explorerart::DrivePropertyPage(QLatin1Char('D'), page));
 
-    auto button = [this](const QString& caption, const char* name, int left) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(left, 378, 75, 23);
-        return b;
-    };
-    btnOK = button(QStringLiteral("确定"), "btnOK", 112);
-    btnCancel = button(QStringLiteral("取消"), "btnCancel", 195);
-    btnApply = button(QStringLiteral("应用(&A)"), "btnApply", 278);
+    btnOK = sim::Button(QStringLiteral("确定"), "btnOK");
+    btnCancel = sim::Button(QStringLiteral("取消"), "btnCancel");
+    btnApply = sim::Button(QStringLiteral("应用(&A)"), "btnApply");
+    sim::PlaceButtons(this, QPoint(112, 378), 83, {btnOK, btnCancel, btnApply});
     btnApply->setEnabled(false);
     connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);

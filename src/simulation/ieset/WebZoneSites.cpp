@@ -11,6 +11,7 @@
 
 #include "common/DelimitedText.h"
 #include "simulation/desktop/SimArt.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/ieset/ufrmIESet.h"
 
@@ -54,16 +55,9 @@ TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_
     delCol->addStretch();
     listRow->addLayout(delCol);
 
-    btOK = new QPushButton(QStringLiteral("确定"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setAutoDefault(false);
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btOK);
-    bottom->addWidget(btCancel);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    auto* bottom = sim::ButtonRow({btOK, btCancel});
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
@@ -83,6 +77,7 @@ TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_
     v->addLayout(bottom);
     resize(400, 330);
     sim::ShowMnemonics(this);
+    sim::UseDialogKeys(this, btAdd);
 
     for (const QString& site : delimited::Split(IESettings().value(setting), QLatin1Char('#')))
         lbWebList->addItem(site);
@@ -119,13 +114,4 @@ void TWebZoneSites::btOKClick()
         sites << lbWebList->item(i)->text();
     IESettings()[m_setting] = delimited::Join(sites, QLatin1Char('#')).trimmed();
     close();
-}
-
-void TWebZoneSites::keyPressEvent(QKeyEvent* e)
-{
-    if (sim::SwallowsDialogKey(e)) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

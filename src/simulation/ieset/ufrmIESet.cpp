@@ -22,20 +22,11 @@
 #include "common/Prompts.h"
 #include "question/TQuestion.h"
 #include "simulation/desktop/SimArt.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/ieset/ufrmAddSafeWeb.h"
 #include "simulation/ieset/ufrmAddUnSafeWeb.h"
 #include "simulation/ieset/ufrmLanSet.h"
-
-// The dialog is opened from the desktop: destroying an earlier one, non-modal,
-// stay-on-top, centred on the screen.
-SIM_REGISTER_WINDOW_WITH(TfrmIESet, [](const sim::OpenOptions& o) -> QWidget* {
-    TfrmIESet* w = sim::Recreate<TfrmIESet>();
-    sim::OpenOptions shown = o;
-    shown.stayOnTop = true;
-    sim::ShowWindow(w, shown, true);
-    return sim::Ref<TfrmIESet>().data();
-})
 
 QMap<int, QString>& IESettings()
 {
@@ -189,16 +180,6 @@ QString DefaultHomePage() { return QStringLiteral("about:home"); }
 
 namespace {
 
-QPushButton* button(const QString& caption, const char* name = nullptr, bool enabled = true)
-{
-    auto* b = new QPushButton(caption);
-    if (name)
-        b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setEnabled(enabled);
-    return b;
-}
-
 QLabel* text(const QString& caption, bool bold = false)
 {
     auto* l = new QLabel(caption);
@@ -209,15 +190,6 @@ QLabel* text(const QString& caption, bool bold = false)
         l->setFont(f);
     }
     return l;
-}
-
-QHBoxLayout* rightRow(std::initializer_list<QWidget*> widgets)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (QWidget* w : widgets)
-        row->addWidget(w);
-    return row;
 }
 
 } // namespace
@@ -242,16 +214,17 @@ TfrmIESet::TfrmIESet(QWidget* parent) : QDialog(parent)
     pgIE->addTab(buildProgramsPage(), QStringLiteral("程序"));
     pgIE->addTab(buildAdvancedPage(), QStringLiteral("高级"));
 
-    btOK = button(QStringLiteral("确定"), "btOK");
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
     btOK->setDefault(true);
-    btClose = button(QStringLiteral("取消"), "btClose");
-    Button3 = button(QStringLiteral("应用(&A)"), "Button3", false);
+    btClose = sim::Button(QStringLiteral("取消"), "btClose");
+    Button3 = sim::Button(QStringLiteral("应用(&A)"), "Button3", false);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
     v->addWidget(pgIE);
-    v->addLayout(rightRow({btOK, btClose, Button3}));
+    v->addLayout(sim::ButtonRow({btOK, btClose, Button3}));
     setFixedSize(420, 500);
+    sim::UseDialogKeys(this, btOK);
 
     connect(pgIE, &QTabWidget::currentChanged, this, &TfrmIESet::pgIEChange);
     connect(Button3, &QPushButton::clicked, this, &TfrmIESet::Button3Click);
@@ -281,9 +254,9 @@ QWidget* TfrmIESet::buildGeneralPage()
     txtAddDefault = new QLineEdit;
     txtAddDefault->setObjectName(QStringLiteral("txtAddDefault"));
     hg->addWidget(txtAddDefault, 1, 2, 1, 2);
-    btCurrently = button(QStringLiteral("使用当前页(&C)"), "btCurrently");
-    btDefault = button(QStringLiteral("使用默认页(&D)"), "btDefault");
-    btBlank = button(QStringLiteral("使用空白页(&B)"), "btBlank");
+    btCurrently = sim::Button(QStringLiteral("使用当前页(&C)"), "btCurrently");
+    btDefault = sim::Button(QStringLiteral("使用默认页(&D)"), "btDefault");
+    btBlank = sim::Button(QStringLiteral("使用空白页(&B)"), "btBlank");
     auto* homeButtons = new QHBoxLayout;
     homeButtons->addWidget(btCurrently);
     homeButtons->addWidget(btDefault);
@@ -295,9 +268,9 @@ QWidget* TfrmIESet::buildGeneralPage()
     auto* tv = new QVBoxLayout(temp);
     tv->addWidget(
         text(QStringLiteral("所查看的 Internet 页存储在特定的文件夹中，这样可以提高以后浏览的速度。")));
-    btDelCookies = button(QStringLiteral("删除Cookies(&I)..."), "btDelCookies");
-    btDelFolder = button(QStringLiteral("删除文件(&I)..."), "btDelFolder");
-    tv->addLayout(rightRow({btDelCookies, btDelFolder, button(QStringLiteral("设置(&S)..."))}));
+    btDelCookies = sim::Button(QStringLiteral("删除Cookies(&I)..."), "btDelCookies");
+    btDelFolder = sim::Button(QStringLiteral("删除文件(&I)..."), "btDelFolder");
+    tv->addLayout(sim::ButtonRow({btDelCookies, btDelFolder, sim::Button(QStringLiteral("设置(&S)..."))}));
     v->addWidget(temp);
 
     auto* hist = new QGroupBox(QStringLiteral("历史记录"));
@@ -311,7 +284,7 @@ QWidget* TfrmIESet::buildGeneralPage()
     txtHistoryDay->setRange(0, 999);
     dayRow->addWidget(txtHistoryDay);
     dayRow->addStretch();
-    Button10 = button(QStringLiteral("清除历史记录(&H)"), "Button10");
+    Button10 = sim::Button(QStringLiteral("清除历史记录(&H)"), "Button10");
     dayRow->addWidget(Button10);
     hv->addLayout(dayRow);
     v->addWidget(hist);
@@ -359,7 +332,7 @@ QWidget* TfrmIESet::buildSecurityPage()
     zone->addWidget(lblZoneName, 0, 0);
     zone->addWidget(text(QStringLiteral("此区域包含有可能损害您的计算机或数据的网站。")), 1, 0);
     zone->addWidget(text(QStringLiteral("该区域没有站点。")), 2, 0);
-    btSetWeb = button(QStringLiteral("站点(&S)..."), "btSetWeb");
+    btSetWeb = sim::Button(QStringLiteral("站点(&S)..."), "btSetWeb");
     zone->addWidget(btSetWeb, 0, 1, 3, 1, Qt::AlignTop);
     zone->setColumnStretch(0, 1);
     v->addLayout(zone);
@@ -385,8 +358,8 @@ QWidget* TfrmIESet::buildSecurityPage()
     lg->addWidget(text(QStringLiteral("-- 禁用某些不甚安全的功能")), 3, 1);
     lg->addWidget(text(QStringLiteral("-- 适用于可能包含有害内容的站点")), 4, 1);
     lg->setColumnStretch(1, 1);
-    lg->addLayout(rightRow({button(QStringLiteral("自定义级别(&C)...")),
-                            button(QStringLiteral("默认级别(&D)"), nullptr, false)}),
+    lg->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("自定义级别(&C)...")),
+                            sim::Button(QStringLiteral("默认级别(&D)"), nullptr, false)}),
                   5, 0, 1, 2);
     v->addWidget(level);
     v->addStretch();
@@ -419,14 +392,14 @@ QWidget* TfrmIESet::buildPrivacyPage()
     g->addWidget(text(QStringLiteral("- 阻止没有经您明确同意就使用可以联系您的信息的第三方 Cookie")), 3, 1);
     g->addWidget(text(QStringLiteral("- 限制没有经您默许就使用可以联系您的信息的第一方 Cookie")), 4, 1);
     g->setColumnStretch(1, 1);
-    g->addLayout(rightRow({button(QStringLiteral("导入(&I)...")), button(QStringLiteral("高级(&V)...")),
-                           button(QStringLiteral("默认(&D)"), nullptr, false)}),
+    g->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("导入(&I)...")), sim::Button(QStringLiteral("高级(&V)...")),
+                           sim::Button(QStringLiteral("默认(&D)"), nullptr, false)}),
                  5, 0, 1, 2);
     v->addWidget(set);
     auto* sites = new QGroupBox(QStringLiteral("网站"));
     auto* sv = new QVBoxLayout(sites);
     sv->addWidget(text(QStringLiteral("若要覆盖单个网站的 Cookie 处理，请单击“编辑”按钮。")));
-    sv->addLayout(rightRow({button(QStringLiteral("编辑(&E)..."))}));
+    sv->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("编辑(&E)..."))}));
     v->addWidget(sites);
     v->addStretch();
     // Runs the security slider's handler, which reads the security slider.
@@ -441,20 +414,20 @@ QWidget* TfrmIESet::buildContentPage()
     auto* rating = new QGroupBox(QStringLiteral("分级审查"));
     auto* rv = new QVBoxLayout(rating);
     rv->addWidget(text(QStringLiteral("分级审查可帮助您控制在该计算机上可以查看的 Internet 内容。")));
-    rv->addLayout(rightRow(
-        {button(QStringLiteral("启用(&E)...")), button(QStringLiteral("设置(&T)..."), nullptr, false)}));
+    rv->addLayout(sim::ButtonRow(
+        {sim::Button(QStringLiteral("启用(&E)...")), sim::Button(QStringLiteral("设置(&T)..."), nullptr, false)}));
     v->addWidget(rating);
     auto* certs = new QGroupBox(QStringLiteral("证书"));
     auto* cv = new QVBoxLayout(certs);
     cv->addWidget(text(QStringLiteral("使用证书可以明确地标识您自己、证书颁发机构和发行商。")));
-    cv->addLayout(rightRow(
-        {button(QStringLiteral("证书(&C)...")), button(QStringLiteral("发行商(&B)..."), nullptr, false)}));
+    cv->addLayout(sim::ButtonRow(
+        {sim::Button(QStringLiteral("证书(&C)...")), sim::Button(QStringLiteral("发行商(&B)..."), nullptr, false)}));
     v->addWidget(certs);
     auto* personal = new QGroupBox(QStringLiteral("个人信息"));
     auto* pv = new QVBoxLayout(personal);
     pv->addWidget(text(QStringLiteral("“自动完成”功能存储以前的输入，并为您提供匹配的建议。")));
     pv->addLayout(
-        rightRow({button(QStringLiteral("自动完成(&U)...")), button(QStringLiteral("配置文件(&R)..."))}));
+        sim::ButtonRow({sim::Button(QStringLiteral("自动完成(&U)...")), sim::Button(QStringLiteral("配置文件(&R)..."))}));
     v->addWidget(personal);
     v->addStretch();
     return page;
@@ -471,19 +444,19 @@ QWidget* TfrmIESet::buildConnectionPage()
     memo->setReadOnly(true);
     memo->setFixedHeight(60);
     dg->addWidget(memo, 0, 0, 3, 1);
-    dg->addWidget(button(QStringLiteral("添加(&D)...")), 0, 1);
-    dg->addWidget(button(QStringLiteral("删除(&R)")), 1, 1);
-    dg->addWidget(button(QStringLiteral("设置(&S)..."), nullptr, false), 2, 1);
+    dg->addWidget(sim::Button(QStringLiteral("添加(&D)...")), 0, 1);
+    dg->addWidget(sim::Button(QStringLiteral("删除(&R)")), 1, 1);
+    dg->addWidget(sim::Button(QStringLiteral("设置(&S)..."), nullptr, false), 2, 1);
     dg->addWidget(new QRadioButton(QStringLiteral("从不进行拨号连接(&C)")), 3, 0, 1, 2);
     dg->addWidget(new QRadioButton(QStringLiteral("不论网络连接是否存在都进行拨号(&W)")), 4, 0, 1, 2);
     dg->addWidget(new QRadioButton(QStringLiteral("始终拨默认连接(&O)")), 5, 0, 1, 2);
     dg->addWidget(new QLabel(QStringLiteral("当前默认连接:   无")), 6, 0);
-    dg->addWidget(button(QStringLiteral("设置默认值(&E)"), nullptr, false), 6, 1);
+    dg->addWidget(sim::Button(QStringLiteral("设置默认值(&E)"), nullptr, false), 6, 1);
     v->addWidget(dial);
     auto* lan = new QGroupBox(QStringLiteral("局域网(LAN)设置"));
     auto* lv = new QVBoxLayout(lan);
-    btLanSet = button(QStringLiteral("局域网设置(&L)..."), "btLanSet");
-    lv->addLayout(rightRow({btLanSet}));
+    btLanSet = sim::Button(QStringLiteral("局域网设置(&L)..."), "btLanSet");
+    lv->addLayout(sim::ButtonRow({btLanSet}));
     v->addWidget(lan);
     v->addStretch();
     connect(btLanSet, &QPushButton::clicked, this, &TfrmIESet::btLanSetClick);
@@ -514,7 +487,7 @@ QWidget* TfrmIESet::buildProgramsPage()
     }
     g->setColumnStretch(1, 1);
     v->addWidget(progs);
-    v->addLayout(rightRow({button(QStringLiteral("重置Web设置(&R)..."))}));
+    v->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("重置Web设置(&R)..."))}));
     auto* check = new QCheckBox(QStringLiteral("检查 Internet Explorer 是否为默认的浏览器(&I)"));
     check->setChecked(true);
     v->addWidget(check);
@@ -552,7 +525,7 @@ QWidget* TfrmIESet::buildAdvancedPage()
         ckHighSet->addItem(it);
     }
     v->addWidget(ckHighSet, 1);
-    v->addLayout(rightRow({button(QStringLiteral("还原默认设置(&R)"))}));
+    v->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("还原默认设置(&R)"))}));
     connect(ckHighSet, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
         if (!m_programChange)
             ckHighSetClickCheck(ckHighSet->row(it));
@@ -774,13 +747,4 @@ void TfrmIESet::ckHighSetClickCheck(int index)
     if (a.setting == 0)
         return;
     IESettings()[a.setting] = isChecked(index) ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-void TfrmIESet::keyPressEvent(QKeyEvent* e)
-{
-    if (sim::SwallowsDialogKey(e)) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

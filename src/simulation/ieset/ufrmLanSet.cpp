@@ -10,10 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/ieset/ufrmIESet.h"
-
-SIM_REGISTER_WINDOW_WITH(TfrmLanSet, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
 
 TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
 {
@@ -69,16 +68,9 @@ TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
     dlRow->addWidget(ckDL, 1);
     pv->addLayout(dlRow);
 
-    btOK = new QPushButton(QStringLiteral("确定"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btOK);
-    bottom->addWidget(btCancel);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    auto* bottom = sim::ButtonRow({btOK, btCancel});
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(auto_);
@@ -86,6 +78,7 @@ TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
     v->addLayout(bottom);
     resize(420, 330);
     sim::ShowMnemonics(this);
+    sim::UseDialogKeys(this, btOK);
 
     const QMap<int, QString>& s = IESettings();
     txtIP->setText(s.value(3));
@@ -111,12 +104,3 @@ void TfrmLanSet::btOKClick()
 }
 
 void TfrmLanSet::btCancelClick() { close(); }
-
-void TfrmLanSet::keyPressEvent(QKeyEvent* e)
-{
-    if (sim::SwallowsDialogKey(e)) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}

@@ -6,7 +6,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QKeyEvent;
 class QPushButton;
 
 class TfrmLanSet : public QDialog {
@@ -23,8 +22,4 @@ public:
     void ckDLClick();
     void btOKClick();
     void btCancelClick();
-
-protected:
-    // Escape does not close the dialog (only its buttons and the title bar do).
-    void keyPressEvent(QKeyEvent* e) override;
 };

@@ -18,17 +18,11 @@
 #include "question/TQuestion.h"
 #include "scoring/AnswerArchive.h"
 #include "simulation/desktop/SimArt.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 #include "simulation/iis/ufrmIISGuide.h"
 #include "simulation/iis/ufrmIISProperty.h"
-
-// Each double-click on the desktop icon creates a fresh manager, centred on the screen.
-SIM_REGISTER_WINDOW_WITH(TfrmIIS, [](const sim::OpenOptions& o) -> QWidget* {
-    TfrmIIS* w = sim::Recreate<TfrmIIS>();
-    sim::ShowWindow(w, o, true);
-    return sim::Ref<TfrmIIS>().data(); // gone already when shown modally
-})
 
 namespace {
 
@@ -50,7 +44,7 @@ constexpr int kDirectoryImage = 4;
 
 } // namespace
 
-TfrmIIS::TfrmIIS(QWidget* parent) : sim::PlainDialog(parent)
+TfrmIIS::TfrmIIS(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIIS"));
     setWindowTitle(QStringLiteral("Internet 信息服务(IIS)管理器"));
@@ -132,6 +126,7 @@ TfrmIIS::TfrmIIS(QWidget* parent) : sim::PlainDialog(parent)
     menuProperty = buildContextMenu("menuProperty", true);
 
     setFixedSize(640, 450);
+    sim::UseDialogKeys(this);
     LoadIISSettings();
 }
 
@@ -282,7 +277,7 @@ void TfrmIIS::PropertyClick()
 void TfrmIIS::closeEvent(QCloseEvent* e)
 {
     SaveIISSettings();
-    sim::PlainDialog::closeEvent(e);
+    QDialog::closeEvent(e);
 }
 
 bool TfrmIIS::eventFilter(QObject* obj, QEvent* e)
@@ -301,5 +296,5 @@ bool TfrmIIS::eventFilter(QObject* obj, QEvent* e)
             return true;
         }
     }
-    return sim::PlainDialog::eventFilter(obj, e);
+    return QDialog::eventFilter(obj, e);
 }

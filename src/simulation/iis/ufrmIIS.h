@@ -3,13 +3,13 @@
 // directory under it (created by the wizard, removed by "删除(&D)"), and the context
 // menus that open the wizard and the properties dialog. Creating the manager loads
 // IISSettings from the question's answer text; closing it records them there.
-#include "simulation/iis/PlainDialog.h"
+#include <QDialog>
 
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TfrmIIS : public sim::PlainDialog {
+class TfrmIIS : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmIIS(QWidget* parent = nullptr);

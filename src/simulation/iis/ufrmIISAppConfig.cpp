@@ -10,12 +10,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 
-SIM_REGISTER_WINDOW_WITH(TfrmIISAppConfig, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
-
-TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : sim::PlainDialog(parent)
+TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIISAppConfig"));
     setWindowTitle(QStringLiteral("应用程序配置"));
@@ -54,19 +53,13 @@ TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : sim::PlainDialog(parent)
     pv->addStretch();
     tabs->addTab(page, QStringLiteral("应用程序选项"));
 
-    btOK = new QPushButton(QStringLiteral("确定"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
-    buttons->addWidget(new QPushButton(QStringLiteral("帮助")));
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    auto* buttons = sim::ButtonRow({btOK, btCancel, sim::Button(QStringLiteral("帮助"))});
     auto* v = new QVBoxLayout(this);
     v->addWidget(tabs, 1);
     v->addLayout(buttons);
-    sim::NoAutoDefault(this);
+    sim::UseDialogKeys(this);
     sim::ShowMnemonics(this);
 
     const iis::Settings& s = IISSettings();

@@ -1,11 +1,11 @@
 #pragma once
 // "应用程序配置": session state, buffering and parent paths (settings 12 to 14).
-#include "simulation/iis/PlainDialog.h"
+#include <QDialog>
 
 class QCheckBox;
 class QPushButton;
 
-class TfrmIISAppConfig : public sim::PlainDialog {
+class TfrmIISAppConfig : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmIISAppConfig(QWidget* parent = nullptr);

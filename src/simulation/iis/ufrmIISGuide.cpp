@@ -6,15 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 #include "simulation/iis/ufrmIIS.h"
-
-// Opened by the manager only.
-SIM_REGISTER_WINDOW_WITH(TfrmIISGuide, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
 
 namespace {
 
@@ -65,7 +64,7 @@ QWidget* labelled(const QString& caption, QLineEdit* edit)
 
 } // namespace
 
-TfrmIISGuide::TfrmIISGuide(QWidget* parent) : sim::PlainDialog(parent)
+TfrmIISGuide::TfrmIISGuide(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIISGuide"));
     setWindowTitle(QStringLiteral("虚拟目录创建向导"));
@@ -122,7 +121,7 @@ TfrmIISGuide::TfrmIISGuide(QWidget* parent) : sim::PlainDialog(parent)
     v->addWidget(pages, 1);
     v->addWidget(line);
     v->addLayout(buttons);
-    sim::NoAutoDefault(this);
+    sim::UseDialogKeys(this);
 
     ckRead->setChecked(iis::IsChecked(IISSettings().value(iis::Read), true));
 
@@ -146,7 +145,7 @@ int TfrmIISGuide::Page() const { return pages->currentIndex() + 1; }
 
 void TfrmIISGuide::showEvent(QShowEvent* e)
 {
-    sim::PlainDialog::showEvent(e);
+    QDialog::showEvent(e);
     showPage(1);
 }
 

@@ -2,7 +2,7 @@
 // "虚拟目录创建向导": five pages (welcome, alias, content folder, access rights,
 // finish). The alias, path and rights are kept in the wizard until "完成", which
 // stores them in IISSettings and adds the directory node; "取消" changes nothing.
-#include "simulation/iis/PlainDialog.h"
+#include <QDialog>
 
 class QCheckBox;
 class QLabel;
@@ -12,7 +12,7 @@ class QStackedWidget;
 class QTreeWidgetItem;
 class TfrmIIS;
 
-class TfrmIISGuide : public sim::PlainDialog {
+class TfrmIISGuide : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmIISGuide(QWidget* parent = nullptr);

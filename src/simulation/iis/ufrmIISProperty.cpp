@@ -10,17 +10,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "common/DelimitedText.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 #include "simulation/iis/ufrmIISAppConfig.h"
 #include "simulation/iis/ufrmIdentityValidate.h"
-
-SIM_REGISTER_WINDOW_WITH(TfrmIISProperty, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
 
 namespace {
 
@@ -39,14 +39,6 @@ bool defaultInputBox(QWidget* parent, const QString& caption, const QString& pro
     return true;
 }
 
-QPushButton* button(const QString& caption, const char* name = nullptr)
-{
-    auto* b = new QPushButton(caption);
-    if (name)
-        b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 template <class Dialog> void openSubDialog(QWidget* owner)
 {
     auto* d = sim::Ref<Dialog>().data();
@@ -63,7 +55,7 @@ template <class Dialog> void openSubDialog(QWidget* owner)
 
 bool (*TfrmIISProperty::InputBox)(QWidget*, const QString&, const QString&, QString&) = defaultInputBox;
 
-TfrmIISProperty::TfrmIISProperty(QWidget* parent) : sim::PlainDialog(parent)
+TfrmIISProperty::TfrmIISProperty(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIISProperty"));
     setWindowTitle(QStringLiteral("属性"));
@@ -91,7 +83,7 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : sim::PlainDialog(parent)
     txtLocalPath = new QLineEdit;
     txtLocalPath->setObjectName(QStringLiteral("txtLocalPath"));
     pathRow->addWidget(txtLocalPath, 1);
-    pathRow->addWidget(button(QStringLiteral("浏览(&O)...")));
+    pathRow->addWidget(sim::Button(QStringLiteral("浏览(&O)...")));
     dv->addLayout(pathRow);
     chpPPower = new QWidget;
     chpPPower->setObjectName(QStringLiteral("chpPPower"));
@@ -116,13 +108,13 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : sim::PlainDialog(parent)
     txtAppName = new QLineEdit;
     txtAppName->setObjectName(QStringLiteral("txtAppName"));
     ag->addWidget(txtAppName, 0, 1);
-    ag->addWidget(button(QStringLiteral("创建(&E)")), 0, 2);
+    ag->addWidget(sim::Button(QStringLiteral("创建(&E)")), 0, 2);
     ag->addWidget(new QLabel(QStringLiteral("开始位置：")), 1, 0);
     lblStartPos = new QLabel(QStringLiteral("<默认网站>"));
     lblStartPos->setObjectName(QStringLiteral("lblStartPos"));
     lblStartPos->setTextFormat(Qt::PlainText);
     ag->addWidget(lblStartPos, 1, 1);
-    btConfig = button(QStringLiteral("配置(&G)"), "btConfig");
+    btConfig = sim::Button(QStringLiteral("配置(&G)"), "btConfig");
     ag->addWidget(btConfig, 1, 2);
     ag->addWidget(new QLabel(QStringLiteral("执行权限(&P)：")), 2, 0);
     cbExecute = new QComboBox;
@@ -134,7 +126,7 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : sim::PlainDialog(parent)
     auto* pool = new QComboBox;
     pool->addItem(QStringLiteral("DefaultAppPool"));
     ag->addWidget(pool, 3, 1);
-    ag->addWidget(button(QStringLiteral("卸载(&L)")), 3, 2);
+    ag->addWidget(sim::Button(QStringLiteral("卸载(&L)")), 3, 2);
     dv->addWidget(app);
     dv->addStretch();
     pcProperty->addTab(dirPage, QStringLiteral("虚拟目录"));
@@ -150,10 +142,10 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : sim::PlainDialog(parent)
     ltbDefaultIndex->setObjectName(QStringLiteral("ltbDefaultIndex"));
     listRow->addWidget(ltbDefaultIndex, 1);
     auto* lb = new QVBoxLayout;
-    btAddDoc = button(QStringLiteral("添加(&D)..."), "btAddDoc");
-    btDelDoc = button(QStringLiteral("删除(&R)"), "btDelDoc");
-    btUp = button(QStringLiteral("上移(&U)"), "btUp");
-    btDown = button(QStringLiteral("下移(&V)"), "btDown");
+    btAddDoc = sim::Button(QStringLiteral("添加(&D)..."), "btAddDoc");
+    btDelDoc = sim::Button(QStringLiteral("删除(&R)"), "btDelDoc");
+    btUp = sim::Button(QStringLiteral("上移(&U)"), "btUp");
+    btDown = sim::Button(QStringLiteral("下移(&V)"), "btDown");
     for (QPushButton* b : {btAddDoc, btDelDoc, btUp, btDown})
         lb->addWidget(b);
     lb->addStretch();
@@ -164,7 +156,7 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : sim::PlainDialog(parent)
     fv->addWidget(new QCheckBox(QStringLiteral("启用文档页脚(&O)")));
     auto* footRow = new QHBoxLayout;
     footRow->addWidget(new QLineEdit, 1);
-    footRow->addWidget(button(QStringLiteral("浏览(&B)...")));
+    footRow->addWidget(sim::Button(QStringLiteral("浏览(&B)...")));
     fv->addLayout(footRow);
     docv->addWidget(footer);
     pcProperty->addTab(docPage, QStringLiteral("文档"));
@@ -177,37 +169,33 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : sim::PlainDialog(parent)
     auto* anText = new QLabel(QStringLiteral("为此资源启用匿名访问及编辑验证方法。"));
     anText->setWordWrap(true);
     anh->addWidget(anText, 1);
-    btEditAuth = button(QStringLiteral("编辑(&E)..."), "btEditAuth");
+    btEditAuth = sim::Button(QStringLiteral("编辑(&E)..."), "btEditAuth");
     anh->addWidget(btEditAuth);
     secv->addWidget(anon);
     auto* ipGroup = new QGroupBox(QStringLiteral("IP 地址及域名限制"));
     auto* iph = new QHBoxLayout(ipGroup);
     iph->addWidget(new QLabel(QStringLiteral("使用 IP 地址或 Internet 域名授权或拒绝对资源的访问。")), 1);
-    iph->addWidget(button(QStringLiteral("编辑(&I)...")));
+    iph->addWidget(sim::Button(QStringLiteral("编辑(&I)...")));
     ipGroup->setEnabled(false);
     secv->addWidget(ipGroup);
     auto* secure = new QGroupBox(QStringLiteral("安全通信"));
     auto* sg = new QGridLayout(secure);
     sg->addWidget(new QLabel(QStringLiteral("访问资源时，要求安全通信并启用客户端证书。")), 0, 0, 3, 1);
-    sg->addWidget(button(QStringLiteral("服务器证书(&S)...")), 0, 1);
-    sg->addWidget(button(QStringLiteral("查看证书(&V)...")), 1, 1);
-    sg->addWidget(button(QStringLiteral("编辑(&D)...")), 2, 1);
+    sg->addWidget(sim::Button(QStringLiteral("服务器证书(&S)...")), 0, 1);
+    sg->addWidget(sim::Button(QStringLiteral("查看证书(&V)...")), 1, 1);
+    sg->addWidget(sim::Button(QStringLiteral("编辑(&D)...")), 2, 1);
     secv->addWidget(secure);
     secv->addStretch();
     pcProperty->addTab(secPage, QStringLiteral("目录安全"));
 
-    btOK = button(QStringLiteral("确定"), "btOK");
-    btCancel = button(QStringLiteral("取消"), "btCancel");
-    btApply = button(QStringLiteral("应用(&A)"), "btApply");
-    auto* help = button(QStringLiteral("帮助"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {btOK, btCancel, btApply, help})
-        buttons->addWidget(b);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
+    auto* buttons = sim::ButtonRow({btOK, btCancel, btApply, sim::Button(QStringLiteral("帮助"))});
     auto* v = new QVBoxLayout(this);
     v->addWidget(pcProperty, 1);
     v->addLayout(buttons);
-    sim::NoAutoDefault(this, btOK);
+    sim::UseDialogKeys(this, btOK);
     sim::ShowMnemonics(this);
 
     connect(btOK, &QPushButton::clicked, this, [this] {
@@ -228,7 +216,7 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : sim::PlainDialog(parent)
 
 void TfrmIISProperty::showEvent(QShowEvent* e)
 {
-    sim::PlainDialog::showEvent(e);
+    QDialog::showEvent(e);
     if (!e->spontaneous())
         LoadSettings();
 }

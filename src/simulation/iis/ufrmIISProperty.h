@@ -2,7 +2,7 @@
 // "属性" of the virtual directory: pages "虚拟目录" (path, application name, access
 // rights, execute permission), "文档" (default documents) and "目录安全" (opens the
 // authentication dialog). "确定" and "应用(&A)" store into IISSettings.
-#include "simulation/iis/PlainDialog.h"
+#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -12,7 +12,7 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 
-class TfrmIISProperty : public sim::PlainDialog {
+class TfrmIISProperty : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmIISProperty(QWidget* parent = nullptr);

@@ -9,12 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 
-SIM_REGISTER_WINDOW_WITH(TfrmIdentityValidate, [](const sim::OpenOptions&) -> QWidget* { return nullptr; })
-
-TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : sim::PlainDialog(parent)
+TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIdentityValidate"));
     setWindowTitle(QStringLiteral("身份验证方法"));
@@ -62,21 +61,15 @@ TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : sim::PlainDialog(p
     dg->addWidget(sel2, 1, 2);
     av->addLayout(dg);
 
-    btOK = new QPushButton(QStringLiteral("确定"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
-    buttons->addWidget(new QPushButton(QStringLiteral("帮助")));
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    auto* buttons = sim::ButtonRow({btOK, btCancel, sim::Button(QStringLiteral("帮助"))});
     auto* v = new QVBoxLayout(this);
     v->addWidget(ckAnonymous);
     v->addWidget(anon);
     v->addWidget(auth);
     v->addLayout(buttons);
-    sim::NoAutoDefault(this);
+    sim::UseDialogKeys(this);
     sim::ShowMnemonics(this);
 
     const iis::Settings& s = IISSettings();

@@ -1,12 +1,12 @@
 #pragma once
 // "身份验证方法": anonymous access and integrated Windows authentication (settings
 // 10 and 11).
-#include "simulation/iis/PlainDialog.h"
+#include <QDialog>
 
 class QCheckBox;
 class QPushButton;
 
-class TfrmIdentityValidate : public sim::PlainDialog {
+class TfrmIdentityValidate : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmIdentityValidate(QWidget* parent = nullptr);

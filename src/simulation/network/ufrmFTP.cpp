@@ -21,7 +21,8 @@
 
 // Every double-click on the desktop icon adds one more window, kept by the desktop
 // (which adds it to its OwnedWindows itself).
-SIM_REGISTER_WINDOW_WITH(TfrmFTP, [](const sim::OpenOptions& o) -> QWidget* {
+QWidget* TfrmFTP::OpenFromDesktop(const sim::OpenOptions& o)
+{
     auto* w = new TfrmFTP(sim::WindowParent());
     w->setWindowFlag(Qt::Window, true);
     w->setWindowFlag(Qt::Tool, true);
@@ -30,7 +31,7 @@ SIM_REGISTER_WINDOW_WITH(TfrmFTP, [](const sim::OpenOptions& o) -> QWidget* {
     options.stayOnTop = true;
     sim::ShowWindow(w, options, true);
     return w;
-})
+}
 
 namespace {
 

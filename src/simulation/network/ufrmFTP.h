@@ -12,10 +12,16 @@ class QMenu;
 class QPushButton;
 class TShellListView;
 
+namespace sim {
+struct OpenOptions;
+}
+
 class TfrmFTP : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmFTP(QWidget* parent = nullptr);
+    // The desktop's opener: every opening adds one more window.
+    static QWidget* OpenFromDesktop(const sim::OpenOptions& options);
 
     static const QString ServerAddress; // "ftp://192.168.0.1"
     static bool IsServerAddress(const QString& text);

@@ -13,13 +13,6 @@
 #include "simulation/network/NetworkWindows.h"
 #include "simulation/network/ufrmIPProperty.h"
 
-// The desktop destroys the previous connections window and opens a new one, stay-on-top.
-SIM_REGISTER_WINDOW_WITH(TfrmIP, [](const sim::OpenOptions& o) -> QWidget* {
-    TfrmIP* w = sim::Recreate<TfrmIP>();
-    sim::ShowWindow(w, o, true);
-    return w;
-})
-
 namespace {
 
 // The connections folder: a task pane on the left and the "本地连接" icon with its

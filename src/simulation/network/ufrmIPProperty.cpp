@@ -12,13 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/network/NetworkWindows.h"
-
-// Every opening adds one more window, kept by the desktop.
-SIM_REGISTER_WINDOW_WITH(TfrmIPProperty, [](const sim::OpenOptions& o) -> QWidget* {
-    return net::OpenOwned<TfrmIPProperty>(o);
-})
 
 namespace {
 
@@ -95,19 +91,14 @@ TfrmIPProperty::TfrmIPProperty(QWidget* parent) : QWidget(parent)
     pv->addStretch();
     tabs->addTab(page, QStringLiteral("常规"));
 
-    btOK = new QPushButton(QStringLiteral("确定"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    auto* buttons = sim::ButtonRow({btOK, btCancel});
     auto* v = new QVBoxLayout(this);
     v->addWidget(tabs, 1);
     v->addLayout(buttons);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
+    // "确定" answers Return; Escape does nothing.
+    sim::UseDialogKeys(this, btOK);
     sim::ShowMnemonics(this);
 
     connect(btProperty, &QPushButton::clicked, this, &TfrmIPProperty::btPropertyClick);
@@ -124,14 +115,4 @@ void TfrmIPProperty::btPropertyClick()
     sim::OpenOptions o;
     o.stayOnTop = true;
     sim::OpenWindow(QStringLiteral("TfrmIPSet"), o);
-}
-
-void TfrmIPProperty::keyPressEvent(QKeyEvent* e)
-{
-    // "确定" is the default button; Escape does nothing.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        btOK->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }

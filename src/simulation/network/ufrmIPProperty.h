@@ -18,7 +18,4 @@ public:
     QPushButton* btCancel = nullptr;
 
     void btPropertyClick();
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };

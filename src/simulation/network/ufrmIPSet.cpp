@@ -14,12 +14,10 @@
 
 #include "common/DelimitedText.h"
 #include "question/TQuestion.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/network/NetworkWindows.h"
 #include "simulation/network/TIPAddressEdit.h"
-
-SIM_REGISTER_WINDOW_WITH(TfrmIPSet,
-                         [](const sim::OpenOptions& o) -> QWidget* { return net::OpenOwned<TfrmIPSet>(o); })
 
 namespace {
 
@@ -97,20 +95,15 @@ TfrmIPSet::TfrmIPSet(QWidget* parent) : QWidget(parent)
                               {QStringLiteral("备选 DNS 服务器地址(&A)："), edtDNS2}}));
     tabs->addTab(page, QStringLiteral("常规"));
 
-    btOK = new QPushButton(QStringLiteral("确定"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    auto* buttons = sim::ButtonRow({btOK, btCancel});
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
     v->addWidget(tabs, 1);
     v->addLayout(buttons);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
+    // "确定" answers Return; Escape does nothing.
+    sim::UseDialogKeys(this, btOK);
     sim::ShowMnemonics(this);
 
     connect(rbAutoIP, &QRadioButton::clicked, this, &TfrmIPSet::rbAutoIPClick);
@@ -193,14 +186,4 @@ void TfrmIPSet::btOKClick()
     if (sim::AnswerTextIsFor(net::IPOperationType))
         sim::CurrentQuestion()->SetAnswer(AnswerText());
     close();
-}
-
-void TfrmIPSet::keyPressEvent(QKeyEvent* e)
-{
-    // "确定" is the default button; Escape does nothing.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        btOK->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }

@@ -39,7 +39,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void setFieldsEnabled(int first, int last, bool enabled, bool clear);

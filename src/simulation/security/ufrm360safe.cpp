@@ -9,17 +9,6 @@
 #include "simulation/desktop/ufrmOperationMain.h"
 #include "simulation/security/SecurityArt.h"
 
-SIM_REGISTER_WINDOW(Tfrm360safe1)
-SIM_REGISTER_WINDOW(Tfrm360safe2)
-SIM_REGISTER_WINDOW(Tfrm360safe3)
-SIM_REGISTER_WINDOW(Tfrm360safe4)
-SIM_REGISTER_WINDOW(Tfrm360safe5)
-SIM_REGISTER_WINDOW(Tfrm360safe6)
-SIM_REGISTER_WINDOW(Tfrm360safe7)
-SIM_REGISTER_WINDOW(Tfrm360sd1)
-SIM_REGISTER_WINDOW(Tfrm360sd2)
-SIM_REGISTER_WINDOW(Tfrm360sd3)
-
 namespace secsuite {
 
 QPointer<QWidget>& RememberedSafe()
@@ -82,10 +71,10 @@ template <class T> void takeOver()
 }
 
 // The close hot spot of a "360安全卫士" screen.
-THotRect* safeClose(Tfrm360salfBase* screen, const QRect& rect)
+THotSpot* safeClose(Tfrm360salfBase* screen, const QRect& rect)
 {
-    THotRect* spot = screen->AddHotSpot("lblClose", rect);
-    QObject::connect(spot, &THotRect::clicked, screen, [screen] {
+    THotSpot* spot = screen->AddHotSpot("lblClose", rect);
+    QObject::connect(spot, &THotSpot::clicked, screen, [screen] {
         screen->close();
         hideTaskButton(true);
     });
@@ -93,16 +82,16 @@ THotRect* safeClose(Tfrm360salfBase* screen, const QRect& rect)
 }
 
 // The minimise and close hot spots of a "360杀毒" screen.
-void sdCaption(Tfrm360salfBase* screen, const QRect& minRect, const QRect& closeRect, THotRect*& min,
-               THotRect*& close)
+void sdCaption(Tfrm360salfBase* screen, const QRect& minRect, const QRect& closeRect, THotSpot*& min,
+               THotSpot*& close)
 {
     min = screen->AddHotSpot("lblMin", minRect);
     close = screen->AddHotSpot("lblClose", closeRect);
-    QObject::connect(min, &THotRect::clicked, screen, [screen] {
+    QObject::connect(min, &THotSpot::clicked, screen, [screen] {
         secsuite::RememberedSd() = screen;
         screen->close();
     });
-    QObject::connect(close, &THotRect::clicked, screen, [screen] {
+    QObject::connect(close, &THotSpot::clicked, screen, [screen] {
         screen->close();
         hideTaskButton(false);
     });
@@ -146,7 +135,7 @@ Tfrm360safe1::Tfrm360safe1(QWidget* parent) : Tfrm360salfBase(parent)
     SetPicture(secart::SafeScreen(1));
     Draggable = true;
     lblStart = AddHotSpot("lblStart", QRect(208, 304, 297, 121), true);
-    connect(lblStart, &THotRect::clicked, this, &Tfrm360safe1::lblStartClick);
+    connect(lblStart, &THotSpot::clicked, this, &Tfrm360safe1::lblStartClick);
     lblClose = safeClose(this, QRect(864, 0, 33, 25));
 }
 
@@ -211,8 +200,8 @@ Tfrm360safe4::Tfrm360safe4(QWidget* parent) : Tfrm360salfBase(parent)
     Draggable = true;
     lblRepair = AddHotSpot("lblRepair", QRect(528, 128, 113, 73), true);
     lblClean = AddHotSpot("lblClean", QRect(528, 256, 113, 73), true);
-    connect(lblRepair, &THotRect::clicked, this, &Tfrm360safe4::lblActionClick);
-    connect(lblClean, &THotRect::clicked, this, &Tfrm360safe4::lblActionClick);
+    connect(lblRepair, &THotSpot::clicked, this, &Tfrm360safe4::lblActionClick);
+    connect(lblClean, &THotSpot::clicked, this, &Tfrm360safe4::lblActionClick);
     lblClose = safeClose(this, kSafeClose);
 }
 
@@ -280,7 +269,7 @@ Tfrm360sd1::Tfrm360sd1(QWidget* parent) : Tfrm360salfBase(parent, QSize(500, 374
     SetPicture(secart::SdScreen(1));
     lblStart = AddHotSpot("lblStart", QRect(40, 128, 137, 129), true);
     sdCaption(this, QRect(419, 0, 37, 21), QRect(456, 0, 41, 21), lblMin, lblClose);
-    connect(lblStart, &THotRect::clicked, this, [this] {
+    connect(lblStart, &THotSpot::clicked, this, [this] {
         secsuite::RememberedSd() = sim::Open<Tfrm360sd2>();
         close();
     });
@@ -303,7 +292,7 @@ Tfrm360sd2::Tfrm360sd2(QWidget* parent) : Tfrm360salfBase(parent, kSdSize)
     lblProcess = AddHotSpot("lblProcess", QRect(424, 432, 89, 27));
     lblLater = AddHotSpot("lblLater", QRect(526, 432, 89, 27));
     sdCaption(this, kSdMin, kSdClose, lblMin, lblClose);
-    connect(lblProcess, &THotRect::clicked, this, [this] {
+    connect(lblProcess, &THotSpot::clicked, this, [this] {
         secsuite::RememberedSd() = sim::Open<Tfrm360sd3>();
         close();
     });

@@ -44,8 +44,8 @@ class Tfrm360safe1 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360safe1(QWidget* parent = nullptr);
-    THotRect* lblStart = nullptr;
-    THotRect* lblClose = nullptr;
+    THotSpot* lblStart = nullptr;
+    THotSpot* lblClose = nullptr;
     void lblStartClick();
 
 protected:
@@ -56,7 +56,7 @@ class Tfrm360safe2 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360safe2(QWidget* parent = nullptr);
-    THotRect* lblClose = nullptr;
+    THotSpot* lblClose = nullptr;
     void tmrScanTimer();
 };
 
@@ -64,7 +64,7 @@ class Tfrm360safe3 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360safe3(QWidget* parent = nullptr);
-    THotRect* lblClose = nullptr;
+    THotSpot* lblClose = nullptr;
     void tmrScanTimer();
 };
 
@@ -72,9 +72,9 @@ class Tfrm360safe4 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360safe4(QWidget* parent = nullptr);
-    THotRect* lblRepair = nullptr;
-    THotRect* lblClean = nullptr;
-    THotRect* lblClose = nullptr;
+    THotSpot* lblRepair = nullptr;
+    THotSpot* lblClean = nullptr;
+    THotSpot* lblClose = nullptr;
     void lblActionClick();
 };
 
@@ -82,7 +82,7 @@ class Tfrm360safe5 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360safe5(QWidget* parent = nullptr);
-    THotRect* lblClose = nullptr;
+    THotSpot* lblClose = nullptr;
     void tmrScanTimer();
 };
 
@@ -90,7 +90,7 @@ class Tfrm360safe6 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360safe6(QWidget* parent = nullptr);
-    THotRect* lblClose = nullptr;
+    THotSpot* lblClose = nullptr;
     void tmrScanTimer();
 };
 
@@ -98,7 +98,7 @@ class Tfrm360safe7 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360safe7(QWidget* parent = nullptr);
-    THotRect* lblClose = nullptr;
+    THotSpot* lblClose = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -109,9 +109,9 @@ class Tfrm360sd1 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360sd1(QWidget* parent = nullptr);
-    THotRect* lblStart = nullptr;
-    THotRect* lblMin = nullptr;
-    THotRect* lblClose = nullptr;
+    THotSpot* lblStart = nullptr;
+    THotSpot* lblMin = nullptr;
+    THotSpot* lblClose = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -121,18 +121,18 @@ class Tfrm360sd2 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360sd2(QWidget* parent = nullptr);
-    THotRect* lblProcess = nullptr; // 开始处理
-    THotRect* lblLater = nullptr; // 暂不处理
-    THotRect* lblMin = nullptr;
-    THotRect* lblClose = nullptr;
+    THotSpot* lblProcess = nullptr; // 开始处理
+    THotSpot* lblLater = nullptr; // 暂不处理
+    THotSpot* lblMin = nullptr;
+    THotSpot* lblClose = nullptr;
 };
 
 class Tfrm360sd3 : public Tfrm360salfBase {
     Q_OBJECT
 public:
     explicit Tfrm360sd3(QWidget* parent = nullptr);
-    THotRect* lblMin = nullptr;
-    THotRect* lblClose = nullptr;
+    THotSpot* lblMin = nullptr;
+    THotSpot* lblClose = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

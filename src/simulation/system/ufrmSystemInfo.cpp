@@ -14,9 +14,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
-
-SIM_REGISTER_WINDOW(TfrmSystemInfo)
 
 namespace sysinfo {
 
@@ -62,14 +61,6 @@ QString flagFromSlot(const QString& name)
     return parts.contains(visited) ? visited : name + QStringLiteral("=0");
 }
 
-QPushButton* button(const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
 TfrmSystemInfo::TfrmSystemInfo(QWidget* parent) : QWidget(parent)
@@ -109,8 +100,8 @@ TfrmSystemInfo::TfrmSystemInfo(QWidget* parent) : QWidget(parent)
     auto* what = new QLineEdit;
     what->setObjectName(QStringLiteral("edtFind"));
     g->addWidget(what, 0, 1);
-    g->addWidget(button(QStringLiteral("查找(&D)")), 0, 2);
-    g->addWidget(button(QStringLiteral("关于查找(&C)")), 0, 3);
+    g->addWidget(sim::Button(QStringLiteral("查找(&D)")), 0, 2);
+    g->addWidget(sim::Button(QStringLiteral("关于查找(&C)")), 0, 3);
     g->addWidget(new QCheckBox(QStringLiteral("只搜索所选的类别(&S)")), 1, 0, 1, 2);
     g->addWidget(new QCheckBox(QStringLiteral("只搜索类别名称(&R)")), 1, 2, 1, 2);
 

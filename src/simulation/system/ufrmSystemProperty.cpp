@@ -10,11 +10,9 @@
 #include <QVBoxLayout>
 
 #include "simulation/controlpanel/PicturePage.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/system/SystemArt.h"
-
-SIM_REGISTER_WINDOW(TfrmSystemProperty)
-SIM_REGISTER_WINDOW(TfrmManagementConsole)
 
 namespace sysprop {
 
@@ -46,29 +44,13 @@ QString entry(int index, bool visited)
     return sysprop::EntryNames()[index] + (visited ? QStringLiteral("=1") : QStringLiteral("=0"));
 }
 
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
 TfrmSystemProperty::TfrmSystemProperty(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmSystemProperty"));
-    setWindowTitle(QStringLiteral("系统属性"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowContextHelpButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFont(sim::SongFont(12));
-    setFixedSize(410, 465);
+    sim::FrameSheet(this, {"frmSystemProperty", QStringLiteral("系统属性"), QSize(410, 465), true});
 
-    pgSystem = new QTabWidget;
-    pgSystem->setObjectName(QStringLiteral("pgSystem"));
+    pgSystem = sim::SheetTabs("pgSystem");
     const QStringList names = sysprop::EntryNames();
     for (int i = 0; i < 7; ++i) {
         auto* page = new QLabel;
@@ -78,7 +60,7 @@ TfrmSystemProperty::TfrmSystemProperty(QWidget* parent) : QWidget(parent)
         page->setStyleSheet(QStringLiteral("background: rgb(236, 233, 216);"));
         pgSystem->addTab(page, names[i]);
         if (i == kHardwarePage)
-            lblDeviceManager = new THotRect(page, "lblDeviceManager", QRect(223, 79, 147, 21), true);
+            lblDeviceManager = new THotSpot(page, "lblDeviceManager", QRect(223, 79, 147, 21), true);
     }
     pgSystem->setCurrentIndex(kRemotePage);
     // The seven tabs fit in one row, without scroll arrows.
@@ -90,23 +72,15 @@ TfrmSystemProperty::TfrmSystemProperty(QWidget* parent) : QWidget(parent)
         "QTabBar::tab:selected { background: white; border-top: 2px solid rgb(255, 200, 60); }"
         "QTabWidget::pane { border: 1px solid rgb(145, 155, 156); }"));
 
-    btOK = button("btOK", QStringLiteral("确定"));
-    btCancel = button("btCancel", QStringLiteral("取消"));
-    btApply = button("btApply", QStringLiteral("应用(&A)"));
+    btOK = sim::Button(QStringLiteral("确定"), "btOK");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
     btApply->setEnabled(false);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(btOK);
-    row->addWidget(btCancel);
-    row->addWidget(btApply);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->addWidget(pgSystem, 1);
-    v->addLayout(row);
+    sim::SheetLayout(this, pgSystem, sim::ButtonRow({btOK, btCancel, btApply}));
 
     // Connected after the first page was set: opening on "远程" is no visit.
     connect(pgSystem, &QTabWidget::currentChanged, this, &TfrmSystemProperty::pgSystemChange);
-    connect(lblDeviceManager, &THotRect::clicked, this, &TfrmSystemProperty::lblDeviceManagerClick);
+    connect(lblDeviceManager, &THotSpot::clicked, this, &TfrmSystemProperty::lblDeviceManagerClick);
     connect(btOK, &QPushButton::clicked, this, &TfrmSystemProperty::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &TfrmSystemProperty::btOKClick);
 }

@@ -8,7 +8,7 @@
 
 class QPushButton;
 class QTabWidget;
-class THotRect;
+class THotSpot;
 
 namespace sysprop {
 
@@ -27,7 +27,7 @@ public:
     explicit TfrmSystemProperty(QWidget* parent = nullptr);
 
     QTabWidget* pgSystem = nullptr;
-    THotRect* lblDeviceManager = nullptr;
+    THotSpot* lblDeviceManager = nullptr;
     QPushButton* btOK = nullptr;
     QPushButton* btCancel = nullptr;
     QPushButton* btApply = nullptr;

@@ -1,0 +1,66 @@
+#pragma once
+// The frame that the simulated property sheets and dialogs share: the window's title,
+// flags, font and fixed size; the tab widget; the named push buttons and the
+// right-aligned row they sit in (确定, 取消, [应用(&A) | 帮助]); and the key rule.
+//
+// The key rule of every simulated dialog: Escape closes nothing, and Return and Enter
+// press the button the window names for them (a dialog's 确定, the trusted sites'
+// 添加) or do nothing. No button becomes Qt's default or auto-default button on its
+// own, so the focused button is never pressed by Return.
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <initializer_list>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace sim {
+
+// How a property sheet's window looks: a dialog window with a system menu and a close
+// button (and the "?" button where `helpButton`) unless `flags` names others, deleted
+// when closed, in 宋体 of `fontPixels`, of the fixed size unless it is empty.
+struct SheetFrame {
+    const char* objectName;
+    QString title;
+    QSize fixedSize;
+    bool helpButton = false;
+    Qt::WindowFlags flags = {};
+    int fontPixels = 12;
+};
+// The frame of the Explorer's property sheets: a plain window with a title, a system
+// menu and a close button only.
+constexpr Qt::WindowFlags kExplorerSheetFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+void FrameSheet(QWidget* window, const SheetFrame& frame);
+
+// A tab widget with its component name.
+QTabWidget* SheetTabs(const char* name);
+
+// A push button with its component name (none for nullptr), neither default nor
+// auto-default, disabled unless `enabled`.
+QPushButton* Button(const QString& caption, const char* name = nullptr, bool enabled = true);
+
+// The buttons right-aligned in a row, in the order given.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+
+// Places the buttons as children of `parent` in a row of 75 x 23 buttons from `topLeft`,
+// `pitch` pixels apart (the property sheets laid out by position).
+void PlaceButtons(QWidget* parent, QPoint topLeft, int pitch, std::initializer_list<QPushButton*> buttons);
+
+// The window's layout: `body` (the tab widget) taking the height, the button row
+// under it, within `margins`.
+QBoxLayout* SheetLayout(QWidget* window, QWidget* body, QHBoxLayout* buttons,
+                        const QMargins& margins = QMargins(6, 6, 6, 6));
+
+// Applies the key rule to `window` and every push button under it:
+// Escape is swallowed; Return and Enter click `returnButton` when it is
+// enabled and are swallowed otherwise. In a QDialog `returnButton` is also drawn as
+// the default button.
+void UseDialogKeys(QWidget* window, QPushButton* returnButton = nullptr);
+
+} // namespace sim
