@@ -2,6 +2,7 @@
 
 #include "common/Base64.h"
 #include "common/PathUtils.h"
+#include "environment/ScoringConverter.h"
 #include "environment/StartApp.h"
 #include "environment/unDMDB.h"
 #include "platform/Ansi.h"
@@ -91,6 +92,7 @@ void OpenSepcialOp(int type, const QString& programPath, const QString& operatio
     }
     if (!program.isEmpty() && DM)
         DM->ProgramToClose = JournalProgram(program);
+    PrepareScoringConverter(type);
 
     if (DM) {
         switch (type) {
