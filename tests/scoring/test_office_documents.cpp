@@ -1,6 +1,7 @@
 // Office questions graded on the documents themselves: documents made and changed by
 // LibreOffice (through the samples' script) in every format the questions use, graded
 // with the office samples' own step tables.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,18 +149,18 @@ QStringList processesNaming(const QString& text)
 }
 
 // The engine's warm converter (tools/scoring-engine/office-converter.py), started as
-// the client starts it, in a folder of the test's own.
+// the client starts it, in a folder of the test's own; it ends when owner (by default
+// this test) is gone.
 class WarmConverter {
 public:
-    explicit WarmConverter(const QString& name, qint64 owner = 0)
+    explicit WarmConverter(const QString& name, qint64 owner = QCoreApplication::applicationPid())
         : m_dir(TestEnv::freshDir(name)), m_socket(m_dir + QStringLiteral("/converter.sock"))
     {
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
         QStringList args{TestEnv::sourceDir() + QStringLiteral("/tools/scoring-engine/office-converter.py"),
                          QStringLiteral("--socket"), m_socket, QStringLiteral("--profile"),
                          m_dir + QStringLiteral("/profile")};
-        if (owner > 0)
-            args << QStringLiteral("--owner") << QString::number(owner);
+        args << QStringLiteral("--owner") << QString::number(owner);
         m_process.setArguments(args);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     }

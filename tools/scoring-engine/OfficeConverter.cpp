@@ -94,11 +94,6 @@ QString WarmConverterSocket() { return qEnvironmentVariable("PRAVIK_SCORING_CONV
 Conversion ConvertDocument(const QString& hostPath, const QString& targetExtension)
 {
     Conversion c;
-    const QString office = officeProgram();
-    if (office.isEmpty()) {
-        c.error = QStringLiteral("未安装办公软件，无法读取此格式");
-        return c;
-    }
     QTemporaryDir work;
     if (!work.isValid()) {
         c.error = QStringLiteral("无法建立临时文件夹");
@@ -117,6 +112,11 @@ Conversion ConvertDocument(const QString& hostPath, const QString& targetExtensi
         Conversion w = readConverted(outDir, targetExtension);
         if (w.ok)
             return w;
+    }
+    const QString office = officeProgram();
+    if (office.isEmpty()) {
+        c.error = QStringLiteral("未安装办公软件，无法读取此格式");
+        return c;
     }
     const QString profile = OfficeProfileDir();
     QDir().mkpath(profile);
