@@ -2,6 +2,7 @@
 
 #include "common/Base64.h"
 #include "common/PathUtils.h"
+#include "environment/ScoringConverter.h"
 #include "environment/StartApp.h"
 #include "environment/unDMDB.h"
 #include "platform/Ansi.h"
@@ -65,6 +66,7 @@ void OpenSepcialOp(int type, const QString& programPath, const QString& operatio
     const QString& program = start.program;
     if (!program.isEmpty())
         RunContext().programs.ProgramToClose = JournalProgram(program);
+    PrepareScoringConverter(type);
 
     switch (start.kind) {
     case TFileStartKind::Recorder:

@@ -276,6 +276,16 @@ TFileStart OperationFileStart(int type)
     return {f.kind, text(f.program), text(f.documentKnowledge), text(f.recorderKnowledge), f.documentInPara2};
 }
 
+bool GradedFromOfficeDocument(int type)
+{
+    const TFileStart start = OperationFileStart(type);
+    if (start.kind != TFileStartKind::Document && start.kind != TFileStartKind::DocumentOrRecorder)
+        return false;
+    // Word 6xxx, Excel 7xxx, PowerPoint 8xxx.
+    const QString& k = start.documentKnowledge;
+    return k.size() == 4 && (k.startsWith(QLatin1Char('6')) || k.startsWith(QLatin1Char('7')) || k.startsWith(QLatin1Char('8')));
+}
+
 bool StartsSoftware(int type)
 {
     switch (OperationStartMode(type)) {

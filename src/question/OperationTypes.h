@@ -85,6 +85,9 @@ struct TFileStart {
     bool documentInPara2 = false; // the step names the document in para2 first (8, 16), else para1
 };
 TFileStart OperationFileStart(int type);
+// True for the types whose step document is an office document (a Word, Excel or
+// PowerPoint knowledge code names it): the scoring engine reads it through the office suite.
+bool GradedFromOfficeDocument(int type);
 // True for the software types whose path from GetOpPathByOpId must name an existing
 // file to count as installed (every program, file-start, Photoshop and mail-server
 // type except 10, 27, 29, 32, whose path is a program name).

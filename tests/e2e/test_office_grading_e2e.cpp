@@ -3,13 +3,17 @@
 // that records the document it was started on; the student's edits are made by
 // LibreOffice itself (the samples' script, python3-uno with a headless soffice of its
 // own) on that file in the question folder, stored back in its format; then Submit,
-// and the substitute engine reads what LibreOffice saved.
+// and the substitute engine reads what LibreOffice saved. The engine's warm converter,
+// started with the question's program, ends with the exercise.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QThread>
 
+#include <chrono>
 #include <thread>
 
 #include "DocumentReader.h"
@@ -22,6 +26,41 @@
 using namespace pravik::test;
 
 namespace {
+
+// The processes of the engine's warm converter (the script and its office, which names
+// the converter's profile).
+QList<qint64> converterProcesses()
+{
+    QList<qint64> out;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray cmd = f.readAll();
+        if ((cmd.contains("office-converter.py") || cmd.contains("scoring-converter-profile")) && ProcessAlive(pid))
+            out << pid;
+    }
+    return out;
+}
+
+// Whether the converter's office runs, waiting at most ms for it.
+bool converterOfficeRuns(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        for (qint64 pid : converterProcesses()) {
+            QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains("soffice"))
+                return true;
+        }
+        QThread::msleep(200);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
 
 class OfficeExercise : public E2eTest {
 protected:
@@ -113,5 +152,31 @@ TEST_F(OfficeExercise, SiteReceivesTheScoreOfWhatLibreOfficeSaved)
         EXPECT_EQ(up.last().value(QStringLiteral("answerevaluation")).toString(), QString::fromUtf8(c.evaluation));
         EXPECT_FALSE(r.timedOut) << r.describe().toStdString();
         EXPECT_EQ(r.exitCode, 0);
+        // The hand-in ended the engine's converter with the exercise's programs.
+        EXPECT_EQ(converterProcesses(), QList<qint64>());
     }
+}
+
+// A client killed while the engine's converter runs: nothing of the converter is left,
+// at the latest after the next start's recovery.
+TEST_F(OfficeExercise, AKilledRunLeavesNoConverterBehind)
+{
+    startSite();
+    registerOffice(QStringLiteral("wordhtmlfile"), QStringLiteral("WINWORD.EXE"), QStringLiteral("word-killed"));
+    const QString ready = dir + QStringLiteral("/converter.ready");
+    std::thread watcher([&] {
+        if (converterOfficeRuns(60000))
+            QFile(ready).open(QIODevice::WriteOnly);
+    });
+    const ClientRun killed = runChild(QStringLiteral("exercise"), 90000, launch(QStringLiteral("word")),
+                                      {{QStringLiteral("E2E_ACTION"), QStringLiteral("kill")},
+                                       {QStringLiteral("E2E_ACT_AFTER_FILE"), ready},
+                                       {QStringLiteral("E2E_ACT_WAIT_MS"), QStringLiteral("60000")}});
+    watcher.join();
+    ASSERT_TRUE(QFile::exists(ready)) << "the converter's office never ran\n" << killed.describe().toStdString();
+    ASSERT_TRUE(killed.crashed) << killed.describe().toStdString();
+    const ClientRun next = runChild(QStringLiteral("exercise"), 60000, launch(QStringLiteral("word")),
+                                    {{QStringLiteral("E2E_ACTION"), QStringLiteral("exit")}});
+    ASSERT_FALSE(next.running.isEmpty()) << next.describe().toStdString();
+    EXPECT_EQ(converterProcesses(), QList<qint64>());
 }

@@ -1,12 +1,16 @@
 // Office questions graded on the documents themselves: documents made and changed by
 // LibreOffice (through the samples' script) in every format the questions use, graded
 // with the office samples' own step tables.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "DocumentReader.h"
+#include "OfficeConverter.h"
 #include "OfficeTerms.h"
 #include "ScoringRule.h"
 #include "OfficeScript.h"
@@ -130,6 +134,81 @@ protected:
                 failed << i + 1;
         return failed;
     }
+};
+
+// The processes whose command line names text (the converter's profile, socket).
+QStringList processesNaming(const QString& text)
+{
+    QStringList found;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmd(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (pid.toLongLong() > 0 && cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(QFile::encodeName(text)))
+            found << pid;
+    }
+    return found;
+}
+
+// The engine's warm converter (tools/scoring-engine/office-converter.py), started as
+// the client starts it, in a folder of the test's own; it ends when owner (by default
+// this test) is gone.
+class WarmConverter {
+public:
+    explicit WarmConverter(const QString& name, qint64 owner = QCoreApplication::applicationPid())
+        : m_dir(TestEnv::freshDir(name)), m_socket(m_dir + QStringLiteral("/converter.sock"))
+    {
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        QStringList args{TestEnv::sourceDir() + QStringLiteral("/tools/scoring-engine/office-converter.py"),
+                         QStringLiteral("--socket"), m_socket, QStringLiteral("--profile"),
+                         m_dir + QStringLiteral("/profile")};
+        args << QStringLiteral("--owner") << QString::number(owner);
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    ~WarmConverter()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(20000))
+            m_process.kill(), m_process.waitForFinished(5000);
+    }
+    // True once it listens (its office answers).
+    bool start()
+    {
+        m_process.start();
+        for (int i = 0; i < 1800 && m_process.state() != QProcess::NotRunning; ++i) {
+            if (QFileInfo::exists(m_socket))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    QProcess& process() { return m_process; }
+    QString socket() const { return m_socket; }
+    QString dir() const { return m_dir; }
+
+private:
+    QString m_dir, m_socket;
+    QProcess m_process;
+};
+
+// Environment values set for a scope and restored after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
 };
 
 std::string describe(const ScoringOutcome& out) { return (out.error + QLatin1Char('\n') + out.remarks.join('\n')).toStdString(); }
@@ -282,6 +361,82 @@ TEST_F(OfficeGrading, ConversionPastItsTimeLimitEndsTheOfficeSuiteWithAllItsProc
             left << pid;
     }
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+TEST_F(OfficeGrading, WarmConverterGradesEveryLegacyDocumentAsTheColdConversionDoes)
+{
+    // Every document that needs a conversion: solved, each mistake, the material.
+    struct Graded {
+        const OfficeSample* sample;
+        QString file;
+    };
+    QList<Graded> files;
+    const QStringList legacy{QStringLiteral("doc"), QStringLiteral("rtf"), QStringLiteral("xls"), QStringLiteral("ppt")};
+    for (const OfficeSample& s : samples()) {
+        for (const QString& f : s.formats)
+            if (legacy.contains(f))
+                files.append({&s, solvedPath(s, f)});
+        for (const QString& m : s.mistakes)
+            if (legacy.contains(QFileInfo(mistakePath(s, m)).suffix()))
+                files.append({&s, mistakePath(s, m)});
+        files.append({&s, materialPath(s)});
+    }
+    QList<ScoringOutcome> cold;
+    for (const Graded& g : files)
+        cold.append(grade(*g.sample, g.file));
+
+    WarmConverter converter(QStringLiteral("warm-converter"));
+    ASSERT_TRUE(converter.start());
+    const ScopedEnv warm("PRAVIK_SCORING_CONVERTER", converter.socket());
+    // No office program for a cold conversion: what is read came from the converter.
+    const ScopedEnv noOffice("PRAVIK_ENGINE_SOFFICE", QStringLiteral("/nonexistent/soffice"));
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files.at(i).file.toStdString());
+        const ScoringOutcome out = grade(*files.at(i).sample, files.at(i).file);
+        ASSERT_TRUE(out.ok) << describe(out);
+        EXPECT_EQ(out.remarks, cold.at(i).remarks);
+        EXPECT_DOUBLE_EQ(out.score, cold.at(i).score);
+        EXPECT_FALSE(out.remarks.join('\n').contains(QStringLiteral("未安装办公软件"))) << describe(out);
+    }
+}
+
+TEST_F(OfficeGrading, MissingOrDeadConverterFallsBackToTheColdConversion)
+{
+    const QString root = TestEnv::freshDir(QStringLiteral("dead-converter"));
+    struct Case {
+        const char* row;
+        QString socket;
+    };
+    // A socket file left behind by a converter that was killed: nobody listens.
+    const QString stale = root + QStringLiteral("/stale.sock");
+    WriteHostFile(stale, QByteArray());
+    const Case cases[] = {
+        {"never started", root + QStringLiteral("/none.sock")},
+        {"killed, its socket file left", stale},
+    };
+    const OfficeSample& word = sample(QStringLiteral("word"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const ScopedEnv env("PRAVIK_SCORING_CONVERTER", c.socket);
+        const ScoringOutcome out = grade(word, solvedPath(word, QStringLiteral("doc")));
+        ASSERT_TRUE(out.ok) << describe(out);
+        EXPECT_DOUBLE_EQ(out.score, 10) << describe(out);
+    }
+}
+
+TEST_F(OfficeGrading, WarmConverterEndsWithItsOfficeWhenItsOwnerIsGone)
+{
+    QProcess owner;
+    owner.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(owner.waitForStarted());
+    WarmConverter converter(QStringLiteral("orphan-converter"), owner.processId());
+    ASSERT_TRUE(converter.start());
+    ASSERT_FALSE(processesNaming(converter.dir() + QStringLiteral("/profile")).isEmpty());
+    owner.kill();
+    owner.waitForFinished();
+    EXPECT_TRUE(converter.process().waitForFinished(20000));
+    EXPECT_FALSE(QFileInfo::exists(converter.socket()));
+    EXPECT_EQ(processesNaming(converter.dir() + QStringLiteral("/profile")), QStringList());
 }
 
 TEST(OfficeTerms, StepNamesMeanWhatTheOfficeProgramsCallThem)

@@ -14,14 +14,16 @@ namespace {
 
 constexpr qint64 kMaxDocumentBytes = 128ll * 1024 * 1024;
 
-// The OpenDocument type a binary or RTF file converts to, by its extension.
-QString odfTargetOf(const QString& suffix)
+// The type a binary or RTF file converts to, by its extension. A text goes to Office
+// Open XML: the suite writes it several times faster than OpenDocument (a long text as
+// flat OpenDocument is also a large file to parse), and it reads it as faithfully.
+QString conversionTargetOf(const QString& suffix)
 {
     static const struct {
         const char* suffixes;
         const char* target;
     } kTargets[] = {
-        {"doc|dot|rtf|wps|wpt", "fodt"},
+        {"doc|dot|rtf|wps|wpt", "docx"},
         {"xls|xlt|et|ett", "fods"},
         {"ppt|pps|pot|dps|dpt", "fodp"},
     };
@@ -32,6 +34,11 @@ QString odfTargetOf(const QString& suffix)
 }
 
 } // namespace
+
+ReadResult ReadConverted(const QByteArray& bytes, const QString& target)
+{
+    return target.startsWith(QLatin1String("fod")) ? ReadFlatOdf(bytes) : ReadPackage(bytes);
+}
 
 ReadResult ReadPackage(const QByteArray& bytes)
 {
@@ -72,19 +79,19 @@ ReadResult ReadDocument(const QString& hostPath)
         r.error = head.isEmpty() ? QStringLiteral("文档是空文件") : QStringLiteral("无法识别的文档格式");
         return r;
     }
-    QString target = odfTargetOf(QFileInfo(hostPath).suffix());
+    QString target = conversionTargetOf(QFileInfo(hostPath).suffix());
     if (rtf)
-        target = QStringLiteral("fodt");
+        target = conversionTargetOf(QStringLiteral("rtf"));
     if (target.isEmpty()) {
         r.error = QStringLiteral("无法识别的文档格式");
         return r;
     }
-    const Conversion c = ConvertToOdf(hostPath, target);
+    const Conversion c = ConvertDocument(hostPath, target);
     if (!c.ok) {
         r.error = c.error;
         return r;
     }
-    return ReadFlatOdf(c.bytes);
+    return ReadConverted(c.bytes, target);
 }
 
 bool ParseCellRef(const QString& ref, int& column, int& row)

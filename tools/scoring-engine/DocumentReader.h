@@ -3,8 +3,7 @@
 // (paragraphs with their character and paragraph properties, tables), a workbook
 // (sheets with their cells) or a presentation (slides with texts, layout and
 // transition). OpenDocument and Office Open XML files are read directly; the binary
-// formats and RTF are first converted to OpenDocument by the office suite (see
-// OfficeConverter.h).
+// formats and RTF are first converted by the office suite (see OfficeConverter.h).
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -85,6 +84,9 @@ struct ReadResult {
 // Reads a host file. The format is taken from the bytes (ZIP package, OLE compound
 // file, RTF), the extension only tells the binary formats apart.
 ReadResult ReadDocument(const QString& hostPath);
+
+// Reading of what a conversion to target ("docx", "fods", "fodp") gave.
+ReadResult ReadConverted(const QByteArray& bytes, const QString& target);
 
 // Reading of a package already in memory (for the fuzz target and the tests).
 ReadResult ReadPackage(const QByteArray& bytes);

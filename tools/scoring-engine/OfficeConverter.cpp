@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,16 +47,53 @@ QString officeProgram()
     return QFileInfo(binary).isExecutable() ? binary : launcher;
 }
 
-} // namespace
-
-Conversion ConvertToOdf(const QString& hostPath, const QString& targetExtension)
+// The flat file of a conversion into outDir, or the reason there is none.
+Conversion readConverted(const QString& outDir, const QString& targetExtension)
 {
     Conversion c;
-    const QString office = officeProgram();
-    if (office.isEmpty()) {
-        c.error = QStringLiteral("未安装办公软件，无法读取此格式");
-        return c;
+    QFile out(outDir + QStringLiteral("/document.") + targetExtension);
+    if (out.open(QIODevice::ReadOnly))
+        c.bytes = out.readAll();
+    c.ok = !c.bytes.isEmpty();
+    if (!c.ok)
+        c.error = QStringLiteral("文档已损坏或格式不对，无法打开");
+    return c;
+}
+
+// The warm converter: one request, one answer line. False when there is none, it does
+// not answer in time or it could not convert (the cold conversion then decides).
+bool convertWarm(const QString& socketPath, const QString& input, const QString& outDir,
+                 const QString& targetExtension, int limitMs)
+{
+    QElapsedTimer spent;
+    spent.start();
+    const auto left = [&] { return std::max(1, limitMs - int(spent.elapsed())); };
+    QLocalSocket s;
+    s.connectToServer(socketPath);
+    if (!s.waitForConnected(std::min(2000, limitMs)))
+        return false;
+    QDir().mkpath(outDir);
+    const QJsonObject request{{QStringLiteral("in"), input},
+                              {QStringLiteral("out"), outDir + QStringLiteral("/document.") + targetExtension},
+                              {QStringLiteral("target"), targetExtension}};
+    s.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    if (!s.waitForBytesWritten(left()))
+        return false;
+    while (!s.canReadLine()) {
+        if (!s.waitForReadyRead(left()) || spent.elapsed() >= limitMs)
+            return false;
     }
+    const QJsonObject reply = QJsonDocument::fromJson(s.readLine()).object();
+    return reply.value(QStringLiteral("ok")).toBool();
+}
+
+} // namespace
+
+QString WarmConverterSocket() { return qEnvironmentVariable("PRAVIK_SCORING_CONVERTER"); }
+
+Conversion ConvertDocument(const QString& hostPath, const QString& targetExtension)
+{
+    Conversion c;
     QTemporaryDir work;
     if (!work.isValid()) {
         c.error = QStringLiteral("无法建立临时文件夹");
@@ -66,6 +106,18 @@ Conversion ConvertToOdf(const QString& hostPath, const QString& targetExtension)
         c.error = QStringLiteral("文档无法读取");
         return c;
     }
+    const QString outDir = work.path() + QStringLiteral("/out");
+    const QString warm = WarmConverterSocket();
+    if (!warm.isEmpty() && convertWarm(warm, input, outDir, targetExtension, ConversionTimeLimitMs())) {
+        Conversion w = readConverted(outDir, targetExtension);
+        if (w.ok)
+            return w;
+    }
+    const QString office = officeProgram();
+    if (office.isEmpty()) {
+        c.error = QStringLiteral("未安装办公软件，无法读取此格式");
+        return c;
+    }
     const QString profile = OfficeProfileDir();
     QDir().mkpath(profile);
     QLockFile lock(profile + QStringLiteral(".lock"));
@@ -74,7 +126,6 @@ Conversion ConvertToOdf(const QString& hostPath, const QString& targetExtension)
         c.error = QStringLiteral("办公软件正忙，文档无法转换");
         return c;
     }
-    const QString outDir = work.path() + QStringLiteral("/out");
     const QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
                            QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
                            QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
@@ -95,16 +146,7 @@ Conversion ConvertToOdf(const QString& hostPath, const QString& targetExtension)
         c.error = QStringLiteral("文档转换超时");
         return c;
     }
-    QFile out(outDir + QStringLiteral("/document.") + targetExtension);
-    if (!out.open(QIODevice::ReadOnly)) {
-        c.error = QStringLiteral("文档已损坏或格式不对，无法打开");
-        return c;
-    }
-    c.bytes = out.readAll();
-    c.ok = !c.bytes.isEmpty();
-    if (!c.ok)
-        c.error = QStringLiteral("文档已损坏或格式不对，无法打开");
-    return c;
+    return readConverted(outDir, targetExtension);
 }
 
 } // namespace doc

@@ -1,6 +1,10 @@
 #pragma once
-// The binary office formats and RTF, turned into OpenDocument by the office suite in
-// headless mode. The suite runs with a profile of the engine's own (prepared by the
+// The binary office formats and RTF, turned into a format the reader reads (Office Open
+// XML for texts, flat OpenDocument for workbooks and presentations) by the office suite in
+// headless mode. A warm converter that the client started for the exercise
+// (office-converter.py, its local socket named by PRAVIK_SCORING_CONVERTER) is asked
+// first; without one, or when it fails, the suite is started for the conversion: same
+// result, only slower. That suite runs with a profile of the engine's own (prepared by the
 // first conversion and kept for the next ones; one conversion at a time uses it), on a
 // copy of the document in a temporary folder, inside a job that the time limit ends.
 #include <QByteArray>
@@ -11,11 +15,14 @@ namespace doc {
 struct Conversion {
     bool ok = false;
     QString error;    // Chinese, for the result's detail
-    QByteArray bytes; // the flat OpenDocument file (one XML document)
+    QByteArray bytes; // the converted file
 };
 
-// targetExtension: "fodt", "fods" or "fodp" (the flat files: no packing and unpacking).
-Conversion ConvertToOdf(const QString& hostPath, const QString& targetExtension);
+// targetExtension: "docx", "fodt", "fods" or "fodp".
+Conversion ConvertDocument(const QString& hostPath, const QString& targetExtension);
+
+// The warm converter's socket (empty: none was started).
+QString WarmConverterSocket();
 
 // The engine's office profile folder: PRAVIK_ENGINE_OFFICE_PROFILE, else in the user's
 // cache folder.
