@@ -20,15 +20,18 @@ function(pravik_add_test name)
   # MACHINE_PROCESSES: the test starts or ends programs that are found by their image
   # name across the whole machine (as on Windows); such tests take turns.
   cmake_parse_arguments(A "MACHINE_PROCESSES" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  # A test whose sources are still being written is left out until they exist, so
-  # that one unfinished test never stops the whole tree from configuring.
+  # A listed source that is missing stops the configuration here, with its name: a
+  # test left out in silence would pass by not running.
+  if(NOT A_SOURCES)
+    message(FATAL_ERROR "pravik_add_test(${name}): no SOURCES listed")
+  endif()
   foreach(s IN LISTS A_SOURCES)
     if(NOT IS_ABSOLUTE ${s})
       set(s ${CMAKE_CURRENT_SOURCE_DIR}/${s})
     endif()
     if(NOT EXISTS ${s})
-      message(STATUS "Test ${name}: ${s} does not exist yet; test left out")
-      return()
+      message(FATAL_ERROR "pravik_add_test(${name}): the source ${s} does not exist "
+                          "(listed in ${CMAKE_CURRENT_LIST_FILE})")
     endif()
   endforeach()
   add_executable(${name} ${A_SOURCES})
