@@ -2,7 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -25,7 +26,9 @@ bool equalNames(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInse
 // the ideographic space) is found under the name it is listed with.
 bool isIniBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
-QStringView trimBlanks(QStringView s)
+// Over the decoded text of a line, or over its bytes where they are ASCII (the same
+// characters, with no decoded copy made).
+template <typename View> View trimBlanksIn(View s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && isIniBlank(s.at(b)))
@@ -34,24 +37,34 @@ QStringView trimBlanks(QStringView s)
         --e;
     return s.mid(b, e - b);
 }
+QStringView trimBlanks(QStringView s) { return trimBlanksIn(s); }
+QLatin1StringView trimBlanks(QLatin1StringView s) { return trimBlanksIn(s); }
 
 // A value in matching single or double quotes is read without them.
-QString unquote(QStringView v)
+template <typename View> QString unquote(View v)
 {
     if (v.size() >= 2) {
         const QChar q = v.front();
-        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && v.back() == q)
+        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && QChar(v.back()) == q)
             return v.mid(1, v.size() - 2).toString();
     }
     return v.toString();
 }
 
 // GBK keeps ASCII as it is: a line of ASCII bytes only (most lines of a file) needs no
-// converter, which would cost far more than the line.
+// converter, which would cost far more than the line. Eight bytes at a time.
 bool isAscii(const QByteArray& bytes)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    const char* p = bytes.constData();
+    qsizetype n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; n > 0; ++p, --n)
+        if (static_cast<unsigned char>(*p) >= 0x80)
             return false;
     return true;
 }
@@ -64,78 +77,66 @@ bool isAscii(const QString& text)
     return true;
 }
 
-// Decodes the lines of one text: ASCII lines as they are, the others with one GBK
-// converter for the whole text; a line that is not valid GBK goes through the ANSI
-// rules of the platform layer, which say what such bytes read as.
-class LineDecoder {
-public:
-    QString operator()(const QByteArray& raw)
-    {
-        if (isAscii(raw))
-            return QString::fromLatin1(raw);
-        if (!m_gbk)
-            m_gbk.emplace("GBK", QStringConverter::Flag::Stateless);
-        if (m_gbk->isValid()) {
-            m_gbk->resetState();
-            QString text = m_gbk->decode(raw);
-            if (!m_gbk->hasError())
-                return text;
-            m_gbk.reset(); // its error state stays; the next line gets a fresh one
-        }
-        return win::fromAnsi(raw);
-    }
-
-private:
-    std::optional<QStringDecoder> m_gbk;
-};
-
 QByteArray encodeLine(const QString& text) { return isAscii(text) ? text.toLatin1() : win::toAnsi(text); }
 
-Line parseLine(const QByteArray& raw, LineDecoder& decode)
+// The kind, name and value of a line from its (decoded) text.
+template <typename View> void readLine(Line& l, View line)
 {
-    Line l;
-    l.raw = raw;
-    const QString decoded = decode(raw);
-    const QStringView text = trimBlanks(decoded);
+    const View text = trimBlanks(line);
     if (text.isEmpty() || text.startsWith(QLatin1Char(';')))
-        return l;
+        return;
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
         if (close > 0) {
             l.kind = Line::Section;
             l.name = trimBlanks(text.mid(1, close - 1)).toString();
         }
-        return l;
+        return;
     }
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq < 0)
-        return l;
+        return;
     l.kind = Line::Key;
     l.name = trimBlanks(text.left(eq)).toString();
     l.value = unquote(trimBlanks(text.mid(eq + 1)));
+}
+
+// An ASCII line is read from its bytes; any other is decoded by the ANSI rules of the
+// platform layer, which also say what bytes that are not valid GBK read as.
+Line parseLine(const QByteArray& raw)
+{
+    Line l;
+    l.raw = raw;
+    if (isAscii(raw))
+        readLine(l, QLatin1StringView(raw));
+    else
+        readLine(l, QStringView(win::fromAnsi(raw)));
     return l;
 }
 
-Line parseLine(const QByteArray& raw)
-{
-    LineDecoder decode;
-    return parseLine(raw, decode);
-}
-
+// Lines end at LF, CR or CR LF.
 Lines parseLines(const QByteArray& all)
 {
-    LineDecoder decode;
     Lines lines;
     lines.reserve(size_t(all.count('\n')) + 1);
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = start;
-        while (end < all.size() && all.at(end) != '\n' && all.at(end) != '\r')
+    const char* const data = all.constData();
+    const qsizetype size = all.size();
+    // The next LF and CR at or after start (size when there is none), found with memchr.
+    auto next = [&](char c, qsizetype from) {
+        const void* hit = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        return hit ? qsizetype(static_cast<const char*>(hit) - data) : size;
+    };
+    qsizetype start = 0, lf = next('\n', 0), cr = next('\r', 0);
+    while (start < size) {
+        if (lf < start)
+            lf = next('\n', start);
+        if (cr < start)
+            cr = next('\r', start);
+        qsizetype end = std::min(lf, cr);
+        lines.push_back(parseLine(all.mid(start, end - start)));
+        if (end < size && data[end] == '\r')
             ++end;
-        lines.push_back(parseLine(all.mid(start, end - start), decode));
-        if (end < all.size() && all.at(end) == '\r')
-            ++end;
-        if (end < all.size() && all.at(end) == '\n')
+        if (end < size && data[end] == '\n')
             ++end;
         start = end;
     }
@@ -143,23 +144,22 @@ Lines parseLines(const QByteArray& all)
 }
 
 // Range [begin, end) of the first section of that name: begin is the header's index.
-std::optional<std::pair<size_t, size_t>> findSection(const Lines& lines, const QString& section)
+// headers lists the indexes of the section lines, in order.
+std::optional<std::pair<size_t, size_t>> findSection(const Lines& lines, const std::vector<size_t>& headers,
+                                                     const QString& section)
 {
     const QStringView want = trimBlanks(section);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == Line::Section && equalNames(lines[i].name, want)) {
-            size_t e = i + 1;
-            while (e < lines.size() && lines[e].kind != Line::Section)
-                ++e;
-            return std::make_pair(i, e);
-        }
+    for (size_t h = 0; h < headers.size(); ++h) {
+        if (equalNames(lines[headers[h]].name, want))
+            return std::make_pair(headers[h], h + 1 < headers.size() ? headers[h + 1] : lines.size());
     }
     return std::nullopt;
 }
 
-const Line* findKey(const Lines& lines, const QString& section, const QString& key)
+const Line* findKey(const Lines& lines, const std::vector<size_t>& headers, const QString& section,
+                    const QString& key)
 {
-    const auto range = findSection(lines, section);
+    const auto range = findSection(lines, headers, section);
     if (!range)
         return nullptr;
     const QStringView want = trimBlanks(key);
@@ -232,6 +232,18 @@ std::optional<int> parseInteger(const QString& s)
 
 TIniText::TIniText(const QByteArray& bytes) : m_lines(parseLines(bytes)) { }
 
+const std::vector<size_t>& TIniText::headers() const
+{
+    if (!m_indexed) {
+        m_headers.clear();
+        for (size_t i = 0; i < m_lines.size(); ++i)
+            if (m_lines[i].kind == Line::Section)
+                m_headers.push_back(i);
+        m_indexed = true;
+    }
+    return m_headers;
+}
+
 QByteArray TIniText::Bytes() const
 {
     QByteArray out;
@@ -244,7 +256,7 @@ QByteArray TIniText::Bytes() const
 
 QString TIniText::ReadString(const QString& section, const QString& key, const QString& def) const
 {
-    const Line* l = findKey(m_lines, section, key);
+    const Line* l = findKey(m_lines, headers(), section, key);
     return l ? l->value : def;
 }
 
@@ -263,7 +275,8 @@ void TIniText::WriteString(const QString& section, const QString& key, const QSt
     const QString sec = trimBlanks(singleLine(section)).toString();
     const QString k = trimBlanks(singleLine(key)).toString();
     const QString v = singleLine(value);
-    const auto range = findSection(m_lines, sec);
+    const auto range = findSection(m_lines, headers(), sec);
+    m_indexed = false; // every way below changes the lines
     if (!range) {
         m_lines.push_back(parseLine(encodeLine(QLatin1Char('[') + sec + QLatin1Char(']'))));
         m_lines.push_back(makeKeyLine(k, v));
@@ -297,7 +310,7 @@ bool TIniText::SectionExists(const QString& section) const { return !ReadSection
 
 bool TIniText::ValueExists(const QString& section, const QString& key) const
 {
-    return findKey(m_lines, section, key) != nullptr;
+    return findKey(m_lines, headers(), section, key) != nullptr;
 }
 
 QStringList TIniText::ReadSections() const
@@ -318,7 +331,7 @@ QStringList TIniText::ReadSections() const
 QStringList TIniText::ReadSection(const QString& section) const
 {
     QStringList out;
-    const auto range = findSection(m_lines, section);
+    const auto range = findSection(m_lines, headers(), section);
     if (!range)
         return out;
     for (size_t i = range->first + 1; i < range->second; ++i)
@@ -330,7 +343,7 @@ QStringList TIniText::ReadSection(const QString& section) const
 QStringList TIniText::ReadSectionValues(const QString& section) const
 {
     QStringList out;
-    const auto range = findSection(m_lines, section);
+    const auto range = findSection(m_lines, headers(), section);
     if (!range)
         return out;
     for (size_t i = range->first + 1; i < range->second; ++i) {
@@ -349,9 +362,10 @@ QStringList TIniText::ReadSectionValues(const QString& section) const
 bool TIniText::EraseSection(const QString& section)
 {
     bool changed = false;
-    while (const auto range = findSection(m_lines, section)) {
+    while (const auto range = findSection(m_lines, headers(), section)) {
         m_lines.erase(m_lines.begin() + std::ptrdiff_t(range->first),
                       m_lines.begin() + std::ptrdiff_t(range->second));
+        m_indexed = false;
         changed = true;
     }
     return changed;
@@ -359,7 +373,7 @@ bool TIniText::EraseSection(const QString& section)
 
 bool TIniText::DeleteKey(const QString& section, const QString& key)
 {
-    const auto range = findSection(m_lines, section);
+    const auto range = findSection(m_lines, headers(), section);
     if (!range)
         return false;
     const QStringView want = trimBlanks(key);
@@ -367,6 +381,7 @@ bool TIniText::DeleteKey(const QString& section, const QString& key)
     for (size_t i = range->second; i-- > range->first + 1;) {
         if (m_lines[i].kind == Line::Key && equalNames(m_lines[i].name, want)) {
             m_lines.erase(m_lines.begin() + std::ptrdiff_t(i));
+            m_indexed = false;
             changed = true;
         }
     }

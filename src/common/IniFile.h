@@ -37,7 +37,12 @@ public:
     };
 
 private:
+    const std::vector<size_t>& headers() const;
     std::vector<Line> m_lines;
+    // Where the section headers are, made on the first look-up after a change: a
+    // look-up then passes the headers, not every line.
+    mutable std::vector<size_t> m_headers;
+    mutable bool m_indexed = false;
 };
 
 class TIniFile {

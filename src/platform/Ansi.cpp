@@ -5,11 +5,45 @@
 
 namespace win {
 
+namespace {
+
+// The GBK converters are kept, one of each kind per thread: opening one loads the code
+// page's tables, which costs far more than converting a line. Before each text a kept
+// converter is put back to its start state and its error count cleared (the reset of
+// a converter keeps that count), so a text converts as with a fresh converter.
+class GbkDecoder : public QStringDecoder {
+public:
+    explicit GbkDecoder(Flags flags) : QStringDecoder("GBK", flags) { }
+    QString decodeWhole(const QByteArray& bytes, bool& error)
+    {
+        resetState();
+        state.invalidChars = 0;
+        QString text = decode(bytes);
+        error = hasError();
+        return text;
+    }
+};
+
+GbkDecoder& statelessDecoder()
+{
+    thread_local GbkDecoder decoder(QStringConverter::Flag::Stateless);
+    return decoder;
+}
+
+GbkDecoder& statefulDecoder()
+{
+    thread_local GbkDecoder decoder(QStringConverter::Flag::Default);
+    return decoder;
+}
+
+} // namespace
+
 QByteArray toAnsi(const QString& text)
 {
-    QStringEncoder encoder("GBK");
+    thread_local QStringEncoder encoder("GBK");
     if (!encoder.isValid())
         return text.toLocal8Bit();
+    encoder.resetState();
     return encoder.encode(text);
 }
 
@@ -17,24 +51,24 @@ QString fromAnsi(const QByteArray& bytes, bool* ok)
 {
     // Stateless: the bytes are one complete text, so a lead byte cut off at the
     // end is an error too.
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    GbkDecoder& decoder = statelessDecoder();
     if (!decoder.isValid()) {
         if (ok)
             *ok = false;
         return QString::fromLocal8Bit(bytes);
     }
-    QString text = decoder.decode(bytes);
-    const bool valid = !decoder.hasError();
-    if (!valid) {
+    bool error = false;
+    QString text = decoder.decodeWhole(bytes, error);
+    if (error) {
         // A lead byte cut off at the end is dropped silently by the converter;
         // it stands for one replacement character too.
-        QStringDecoder stateful("GBK");
-        const QString head = stateful.decode(bytes);
-        if (!stateful.hasError())
+        bool headError = false;
+        const QString head = statefulDecoder().decodeWhole(bytes, headError);
+        if (!headError)
             text = head + QChar(QChar::ReplacementCharacter);
     }
     if (ok)
-        *ok = valid;
+        *ok = !error;
     return text;
 }
 

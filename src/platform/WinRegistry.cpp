@@ -48,10 +48,31 @@ struct RegValue {
     qint64 number = 0;
 };
 
+// The order of the subkeys (that of QString's operator<), which also finds a key by a
+// view of its lower-case name without making a string of it.
+struct NameOrder {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a.compare(b) < 0; }
+};
+
+// A key path's component in lower case, for the look-up: the view itself when lowering
+// changes nothing (ASCII without capitals, most names), else a lowered copy kept in
+// `store`.
+inline QStringView lowerName(QStringView n, QString& store)
+{
+    for (const QChar c : n) {
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) {
+            store = n.toString().toLower();
+            return store;
+        }
+    }
+    return n;
+}
+
 struct RegKey {
     QString name;
     QList<RegValue> values;
-    std::map<QString, RegKey> subkeys; // by lower-case name
+    std::map<QString, RegKey, NameOrder> subkeys; // by lower-case name
 
     const RegValue* findValue(const QString& n) const
     {
@@ -61,12 +82,13 @@ struct RegKey {
         return nullptr;
     }
     RegValue* findValue(const QString& n) { return const_cast<RegValue*>(std::as_const(*this).findValue(n)); }
-    const RegKey* findSub(const QString& n) const
+    const RegKey* findSub(QStringView n) const
     {
-        auto it = subkeys.find(n.toLower());
+        QString store;
+        auto it = subkeys.find(lowerName(n, store));
         return it == subkeys.end() ? nullptr : &it->second;
     }
-    RegKey* findSub(const QString& n) { return const_cast<RegKey*>(std::as_const(*this).findSub(n)); }
+    RegKey* findSub(QStringView n) { return const_cast<RegKey*>(std::as_const(*this).findSub(n)); }
     RegKey& sub(const QString& n)
     {
         RegKey& k = subkeys[n.toLower()];
@@ -152,17 +174,31 @@ FileStamp stampOf(const QString& path)
     return s;
 }
 
-// Splits a key path into components; false for a path with control characters.
-bool splitKey(const QString& key, QStringList& parts)
+// Walks the components of a key path (between backslashes, white space trimmed, empty
+// ones skipped) without copying them; false for a path with control characters.
+template <typename F> bool forEachPart(QStringView key, F onPart)
 {
     for (const QChar c : key)
         if (c.unicode() < 32)
             return false;
-    parts = key.split('\\', Qt::SkipEmptyParts);
-    for (QString& p : parts)
-        p = p.trimmed();
-    parts.removeAll(QString());
+    qsizetype start = 0;
+    while (start < key.size()) {
+        qsizetype end = key.indexOf(QLatin1Char('\\'), start);
+        if (end < 0)
+            end = key.size();
+        const QStringView part = key.mid(start, end - start).trimmed();
+        start = end + 1;
+        if (!part.isEmpty())
+            onPart(part);
+    }
     return true;
+}
+
+// Splits a key path into components; false for a path with control characters.
+bool splitKey(const QString& key, QStringList& parts)
+{
+    parts.clear();
+    return forEachPart(key, [&](QStringView p) { parts.append(p.toString()); });
 }
 
 QString escape(const QString& s)
@@ -252,9 +288,9 @@ bool parseValueLine(const QString& line, Key& key)
     ++pos;
     Value v;
     v.name = name;
-    if (line.mid(pos).startsWith(QLatin1String("int:"))) {
+    if (QStringView(line).mid(pos).startsWith(QLatin1String("int:"))) {
         bool ok = false;
-        v.number = line.mid(pos + 4).trimmed().toLongLong(&ok);
+        v.number = QStringView(line).mid(pos + 4).trimmed().toLongLong(&ok);
         if (!ok)
             return false;
         v.isInt = true;
@@ -263,33 +299,41 @@ bool parseValueLine(const QString& line, Key& key)
             return false;
     }
     if (Value* old = key.findValue(name))
-        *old = v;
+        *old = std::move(v);
     else
-        key.values.append(v);
+        key.values.append(std::move(v));
     return true;
 }
 
-// Parses a whole file; damaged tells whether anything could not be read.
+// Parses a whole file; damaged tells whether anything could not be read. The lines
+// are read in place (no list of them, no trimmed copies): a hive is parsed on every
+// change and every read after another process wrote it.
 Key parse(const QByteArray& data, bool& damaged)
 {
     Key root;
     damaged = false;
-    const QList<QByteArray> lines = data.split('\n');
-    if (lines.isEmpty() || lines.first().trimmed() != kHeader) {
-        damaged = !data.isEmpty();
-    }
+    const QLatin1String header(kHeader);
     Key* current = nullptr;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = QString::fromUtf8(lines[i]);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (i == 0 && line.trimmed() == QLatin1String(kHeader))
+    qsizetype start = 0;
+    for (int i = 0; start <= data.size(); ++i) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        const QByteArrayView raw(data.constData() + start, end - start);
+        start = end + 1;
+        if (i == 0 && raw.trimmed() != QByteArrayView(kHeader))
+            damaged = !data.isEmpty();
+        QString text = QString::fromUtf8(raw);
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        const QStringView line(text);
+        if (i == 0 && line.trimmed() == header)
             continue;
-        if (line.trimmed().isEmpty() || line.startsWith(';'))
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
-        if (line.startsWith('[') && line.endsWith(']')) {
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             QStringList parts;
-            if (!splitKey(line.mid(1, line.size() - 2), parts)) {
+            if (!splitKey(line.mid(1, line.size() - 2).toString(), parts)) {
                 damaged = true;
                 current = nullptr;
                 continue;
@@ -299,7 +343,7 @@ Key parse(const QByteArray& data, bool& damaged)
                 current = &current->sub(p);
             continue;
         }
-        if (!current || !parseValueLine(line, *current))
+        if (!current || !parseValueLine(text, *current))
             damaged = true;
     }
     return root;
@@ -418,16 +462,12 @@ template <typename F> bool modify(Hive h, F change)
 
 const Key* findKey(const Key& root, const QString& key)
 {
-    QStringList parts;
-    if (!splitKey(key, parts))
-        return nullptr;
     const Key* k = &root;
-    for (const QString& p : parts) {
-        k = k->findSub(p);
-        if (!k)
-            return nullptr;
-    }
-    return k;
+    const bool valid = forEachPart(key, [&](QStringView p) {
+        if (k)
+            k = k->findSub(p);
+    });
+    return valid ? k : nullptr;
 }
 
 Key* findKey(Key& root, const QString& key) { return const_cast<Key*>(findKey(std::as_const(root), key)); }

@@ -178,3 +178,37 @@ TEST(RegistryText, DamageIsReportedAndReadableLinesCount)
         EXPECT_EQ(again.Bytes(), text.Bytes());
     }
 }
+
+// A key path finds its key whatever its letter case (also beyond ASCII), blanks around
+// its parts and doubled or outer backslashes; a part that is missing or a control
+// character finds nothing. The file's lines may end in CR LF.
+TEST(RegistryText, KeyPathsFindTheirKeyWhateverTheSpelling)
+{
+    const RegHiveText text(
+        QString::fromUtf8("PRAVIK REGISTRY 1\r\n[Software\\Größe\\Ärger]\r\n\"v\"=\"x\"\r\n").toUtf8());
+    EXPECT_FALSE(text.Damaged());
+    struct Case {
+        const char* row;
+        QString path;
+        bool found;
+        std::optional<QString> value; // "v" of the key
+    };
+    const Case cases[] = {
+        {"AsWritten", QString::fromUtf8("Software\\Größe\\Ärger"), true, "x"},
+        {"OtherCase", QString::fromUtf8("SOFTWARE\\GRÖßE\\ärger"), true, "x"},
+        {"BlanksAndBackslashes", QString::fromUtf8("\\ Software \\\\größe\\ ÄRGER\\"), true, "x"},
+        {"Parent", QString::fromUtf8("software\\größe"), true, std::nullopt},
+        {"Root", QString(), true, std::nullopt},
+        {"PartMissing", QString::fromUtf8("Software\\Ärger"), false, std::nullopt},
+        {"ControlChar", QString::fromUtf8("Software\\Größe\\Ärger\x01"), false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(text.KeyExists(c.path), c.found);
+        EXPECT_EQ(text.ReadString(c.path, "V"), c.value);
+    }
+    RegHiveText changed(text);
+    ASSERT_TRUE(changed.DeleteKey(QString::fromUtf8("SOFTWARE\\GRÖßE\\ärger")));
+    EXPECT_EQ(changed.SubKeys(QString::fromUtf8("software\\größe")), QStringList());
+    EXPECT_EQ(text.SubKeys(QString::fromUtf8("software\\größe")), QStringList{QString::fromUtf8("Ärger")});
+}

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QThread>
+#include <iterator>
 
 #include "platform/Ansi.h"
 #include "platform/WinPaths.h"
@@ -73,6 +75,46 @@ TEST(Ansi, GbkRoundTripAndInvalidBytes)
         EXPECT_FALSE(ok) << tc.what;
         EXPECT_TRUE(s.contains(QChar(0xFFFD))) << tc.what;
     }
+}
+
+// The converters are kept between texts: a text after one with errors (a lead byte cut
+// off leaves a byte pending, a bad trail byte counts an error) reads as it reads alone.
+TEST(Ansi, EachTextReadsAsItReadsAlone)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } texts[] = {
+        {"valid", QByteArray("\xcc\xe1\xca\xbe", 4)},
+        {"lead byte cut off", QByteArray("\xcc\xe1\xca", 3)},
+        {"valid after a cut", QByteArray("\xca\xbe", 2)},
+        {"invalid trail byte", QByteArray("\x81\x20x", 3)},
+        {"ASCII after an error", QByteArray("A1")},
+        {"lone lead byte", QByteArray("\x81", 1)},
+        {"empty", QByteArray()},
+    };
+    QList<QString> alone;
+    QList<bool> aloneOk;
+    for (const auto& tc : texts) {
+        bool ok = false;
+        alone << fromAnsi(tc.bytes, &ok);
+        aloneOk << ok;
+    }
+    // Each text after every other one (and after itself).
+    for (const auto& before : texts) {
+        for (int i = 0; i < int(std::size(texts)); ++i) {
+            fromAnsi(before.bytes);
+            bool ok = !aloneOk[i];
+            EXPECT_EQ(fromAnsi(texts[i].bytes, &ok), alone[i]) << texts[i].what << " after " << before.what;
+            EXPECT_EQ(ok, aloneOk[i]) << texts[i].what << " after " << before.what;
+        }
+    }
+    // And alone means as a converter of its own reads it.
+    QStringDecoder fresh("GBK", QStringConverter::Flag::Stateless);
+    EXPECT_EQ(alone[0], fresh.decode(texts[0].bytes));
+    EXPECT_TRUE(aloneOk[0] && aloneOk[2] && aloneOk[4] && aloneOk[6]);
+    EXPECT_FALSE(aloneOk[1] || aloneOk[3] || aloneOk[5]);
+    EXPECT_EQ(alone[1], QString::fromUtf8("提\uFFFD"));
 }
 
 TEST(Ticks, TickCountAdvances)
