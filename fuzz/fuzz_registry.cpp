@@ -1,5 +1,7 @@
-// The registry hive file: read, written and read again gives the same hive; and the
-// registry functions read a hive of these bytes without fault.
+// The registry hive file: read, written and read again gives the same hive; the
+// registry functions read a hive of these bytes without fault; and the hive text in
+// memory takes a few changes: values written read back, a deleted value and a deleted
+// key are gone, and the text after the changes reads back as the changed hive.
 #include "FuzzSupport.h"
 #include "platform/PlatformInternal.h"
 #include "platform/WinPaths.h"
@@ -44,5 +46,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(QFile::rename(hive + QStringLiteral(".new"), hive));
     int budget = 64;
     readAll(QString(), budget);
+
+    win::RegHiveText memory(bytes);
+    const QByteArray text = memory.Bytes();
+    const win::RegHiveText again(text);
+    FUZZ_CHECK(!again.Damaged());
+    FUZZ_CHECK(again.Bytes() == text);
+    // The changes, on the first two keys (and a key made for them).
+    const QString value = QStringLiteral("a\"b\\c\r\n\td");
+    QStringList changed = memory.SubKeys(QString()).mid(0, 2);
+    changed << QStringLiteral("Software\\pravik");
+    for (const QString& key : changed) {
+        const QString name = memory.ValueNames(key).value(0);
+        FUZZ_CHECK(memory.WriteString(key, QStringLiteral("pravik"), value));
+        FUZZ_CHECK(memory.WriteInteger(key, name, -42));
+        FUZZ_CHECK(memory.ReadString(key, QStringLiteral("pravik")) == value);
+        FUZZ_CHECK(memory.ReadInteger(key, name) == -42);
+        FUZZ_CHECK(memory.QueryValueType(key, name) == win::REG_DWORD);
+    }
+    FUZZ_CHECK(memory.DeleteValue(changed.first(), QStringLiteral("pravik")));
+    FUZZ_CHECK(!memory.ValueExists(changed.first(), QStringLiteral("pravik")));
+    const QStringList subs = memory.SubKeys(QString());
+    const bool erase = subs.size() > 2;
+    if (erase)
+        FUZZ_CHECK(memory.DeleteKey(subs.last()));
+    const win::RegHiveText after(memory.Bytes());
+    FUZZ_CHECK(!after.Damaged());
+    FUZZ_CHECK(after.SubKeys(QString()).size() == subs.size() - (erase ? 1 : 0));
+    for (const QString& key : changed) {
+        FUZZ_CHECK(after.ValueNames(key) == memory.ValueNames(key));
+        FUZZ_CHECK(after.ReadString(key, QStringLiteral("pravik"))
+                   == memory.ReadString(key, QStringLiteral("pravik")));
+    }
     return 0;
 }
