@@ -1,9 +1,11 @@
 #include "BenchOffice.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -59,6 +61,43 @@ double waitForDocumentWindow(const QString& display, qint64 startMono, const QPr
         QThread::msleep(20);
     }
     return -1;
+}
+
+// Where a client run's time went, from the time stamps of its run log (the newest
+// *.log of the program folder): milliseconds from the start (wall clock startWallMs)
+// to the first line and to each marker line, the last occurrence of each; -1 for a
+// marker not found.
+QString startProfile(const QString& programDir, qint64 startWallMs)
+{
+    const QFileInfoList logs =
+        QDir(programDir).entryInfoList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+    QFile f(logs.isEmpty() ? QString() : logs.first().filePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("no run log");
+    static const QRegularExpression stamp(QStringLiteral("(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})"));
+    const struct {
+        const char* marker;
+        const char* name;
+    } phases[] = {{"TwebServer.create Out", "log"},
+                  {"TwebServer.Download out", "downloaded"},
+                  {"TStuDirManage.AddStuDir In", "checked"},
+                  {"TwebServer.SoftStart In", "folders"},
+                  {"TwebServer.OpenSepcialOp Out", "program started"}};
+    std::vector<qint64> at(std::size(phases), -1);
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine();
+        const QRegularExpressionMatch m = stamp.match(QString::fromLatin1(line));
+        if (!m.hasMatch())
+            continue;
+        const QDateTime t = QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        for (size_t i = 0; i < std::size(phases); ++i)
+            if (line.contains(phases[i].marker) && t.toMSecsSinceEpoch() >= startWallMs)
+                at[i] = t.toMSecsSinceEpoch() - startWallMs;
+    }
+    QStringList parts;
+    for (size_t i = 0; i < std::size(phases); ++i)
+        parts << QStringLiteral("%1 +%2").arg(QString::fromLatin1(phases[i].name)).arg(at[i]);
+    return parts.join(QStringLiteral(", "));
 }
 
 QString sourceDir(const QString& buildDir)
@@ -166,6 +205,7 @@ OfficeFigures MeasureOffice(const QString& buildDir, const QString& workDir, int
         p.setStandardInputFile(QProcess::nullDevice());
         p.setStandardOutputFile(workDir + QStringLiteral("/client.out"), QIODevice::Append);
         p.setStandardErrorFile(workDir + QStringLiteral("/client.out"), QIODevice::Append);
+        const qint64 startWall = QDateTime::currentMSecsSinceEpoch();
         const qint64 start = MonotonicNs();
         p.start();
         const double ms = waitForDocumentWindow(display, start, p);
@@ -183,6 +223,7 @@ OfficeFigures MeasureOffice(const QString& buildDir, const QString& workDir, int
                 .arg(run)
                 .arg(Fixed(ms))
                 .arg(run == 0 ? QStringLiteral(" (first use: makes the profile template)") : QString()));
+        say(QStringLiteral("  from its run log, ms after the start: ") + startProfile(programCopy, startWall));
         if (run == 0)
             fig.firstClientMs = ms;
         else

@@ -28,6 +28,7 @@
 #include "platform/WinMessages.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
+#include "platform/WinWindowPos.h"
 
 QPointer<TfrmTool> frmTool;
 
@@ -217,10 +218,11 @@ void TfrmTool::showEvent(QShowEvent* e)
 
 void TfrmTool::FormShow()
 {
-    // Topmost since creation (window flags); bring it up and into the corner.
+    // Topmost since creation (window flags); bring it up and into the corner, and keep
+    // it above the operation software that opens later.
     if (!isVisible())
         show();
-    raise();
+    win::SetWindowPos(windowHandle(), win::HWND_TOPMOST);
     placeBottomRight(this);
     paperImage->move(0, 0);
     if (!StartExercise()) {

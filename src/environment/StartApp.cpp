@@ -346,12 +346,15 @@ int CheckEnv(const QString& ownerId, const QString& stage, const QString& module
         if (started < 32)
             return result = CHECKENV_START_FAILED;
 
+        // Each of the (at most polls) 100 ms waits for the checker ends as soon as the
+        // checker has ended: a checker that answers in 30 ms costs no whole step.
         const int polls = LaunchLimits().checkEnvPolls;
         int waits = 0;
         while (win::IsProcessRunning(kChecker)) {
             if (waits >= polls)
                 return result = CHECKENV_TIMEOUT;
-            TKelPubLib::Delay(100, true);
+            for (int step = 0; step < 10 && win::IsProcessRunning(kChecker); ++step)
+                TKelPubLib::Delay(10, true);
             ++waits;
         }
 

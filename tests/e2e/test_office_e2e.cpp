@@ -460,8 +460,10 @@ TEST_F(OfficeExercise, AKilledRunsWriterEndsAtTheNextStartAndItsSavedDocumentIsK
     EXPECT_EQ(treeOf(home + QStringLiteral("/.config/libreoffice")), userBefore) << "the user's own office profile was touched";
 }
 
-// The toolbar stays above the office program's window under a window manager, which
-// keeps a top-most window above the windows that appear later.
+// The toolbar stays above the office program's window that appears after it: under a
+// window manager, which keeps a top-most window up, and on a display without one, where
+// the client itself puts the toolbar back on top. The screen of each row is kept in the
+// build folder's shots/ (or $PRAVIK_SHOTS_DIR).
 class ToolbarOverOffice : public OfficeExercise, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
@@ -472,7 +474,12 @@ TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
     const QString flag = dir + QStringLiteral("/looked.flag");
     int toolbar = -1, writer = -1;
     QString stacking;
-    QString shot = dir + QStringLiteral("/toolbar-over-writer.png");
+    QString shots = qEnvironmentVariable("PRAVIK_SHOTS_DIR");
+    if (shots.isEmpty())
+        shots = QStringLiteral(PRAVIK_SHOTS_DEFAULT);
+    QDir().mkpath(shots);
+    const QString shot = shots + QStringLiteral("/toolbar-over-writer-%1.png")
+                                     .arg(withWindowManager ? QStringLiteral("openbox") : QStringLiteral("none"));
     std::thread s([&] {
         QStringList wins;
         (void)QTest::qWaitFor([&] { return !(wins = x->windowsNamed(QString::fromUtf8(m_case.document))).isEmpty(); }, 120000);
@@ -500,7 +507,7 @@ TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
     EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, ToolbarOverOffice, ::testing::Values(true),
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ToolbarOverOffice, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "openbox" : "none"); });
 
 } // namespace

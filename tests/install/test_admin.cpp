@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "OperationSoftware.h"
+#include "SoftwareRegistry.h"
 #include "platform/WinPaths.h"
 #include "platform/WinRegistry.h"
 #include "support/TestEnv.h"
@@ -85,6 +86,41 @@ TEST(AdminRegistration, WordRoleWritesWrapperClassCommandAndAppPaths)
     EXPECT_FALSE(QFileInfo::exists(wrapper));
     EXPECT_EQ(RegisteredProgram(*word), QString());
     EXPECT_FALSE(UnregisterRole(*word)) << "nothing left to remove";
+}
+
+// register-defaults registers a program for every version of its family, so the
+// environment checker answers "installed" for each version code a course may ask for
+// and "missing" for the codes of other programs.
+TEST(AdminRegistration, DefaultRegistrationCountsForEveryVersionOfTheFamily)
+{
+    struct Case {
+        const char* row;
+        const char* role;
+        const char* program;
+        QString versions; // the codes of the version table the program stands for
+        QList<int> otherFamily; // codes the registration must not satisfy
+    };
+    const Case cases[] = {
+        {"writer_as_word", "word", "lowriter", "1,2,3,4,5", {0, 6, 10, 180}},
+        {"calc_as_excel", "excel", "localc", "10,11,12,13,14", {9, 15, 20}},
+        {"impress_as_powerpoint", "powerpoint", "loimpress", "20,21,22,23,24", {14, 25, 1}},
+        {"base_as_access", "access", "lobase", "30,31,32,33,34", {35, 40}},
+        {"writer_web_as_frontpage", "frontpage", "libreoffice", "50,51,52,53,54", {3, 55}},
+        {"writer_as_wordpad", "wordpad", "lowriter", "180", {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        TestEnv::resetPrefix();
+        const TSoftwareRole* role = FindSoftwareRole(QLatin1String(c.role));
+        ASSERT_NE(role, nullptr) << c.row;
+        EXPECT_EQ(RoleVersions(*role), c.versions) << c.row;
+        ASSERT_EQ(RegisterRole(*role, {fakeProgram(QLatin1String(c.program))}, RoleVersions(*role), "/x"),
+                  QString())
+            << c.row;
+        for (const QString& code : c.versions.split(QLatin1Char(',')))
+            EXPECT_TRUE(IsVersionInstalled(code.toInt())) << c.row << " code " << code.toStdString();
+        for (int code : c.otherFamily)
+            EXPECT_FALSE(IsVersionInstalled(code)) << c.row << " code " << code;
+    }
 }
 
 TEST(AdminRegistration, NonExecutableProgramIsRefused)

@@ -72,6 +72,23 @@ bool SoftwareFamilyOf(int code, TSoftwareFamily& f)
     return true;
 }
 
+QList<int> FamilyCodesOf(const QStringList& classes, const QStringList& appPaths)
+{
+    const auto shares = [](const QStringList& a, const QStringList& b) {
+        for (const QString& x : a)
+            if (b.contains(x, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    QList<int> codes;
+    for (int code = 0; code <= 255; ++code) { // the version codes are small numbers
+        TSoftwareFamily f;
+        if (SoftwareFamilyOf(code, f) && (shares(f.classes, classes) || shares(f.exeNames, appPaths)))
+            codes.append(code);
+    }
+    return codes;
+}
+
 QString ClassProgram(const QString& className)
 {
     const auto command = win::RegReadString(win::Hive::HKCR,

@@ -12,6 +12,11 @@ struct TSoftwareFamily {
 // The family of a version code; false for an unknown code.
 bool SoftwareFamilyOf(int code, TSoftwareFamily& family);
 
+// Every version code whose family is found through one of these registry classes or
+// App Paths entries, ascending: the versions a program registered under those names
+// stands for.
+QList<int> FamilyCodesOf(const QStringList& classes, const QStringList& appPaths);
+
 // The program of a registry class's open command ("" when the class has none).
 QString ClassProgram(const QString& className);
 // The program of an App Paths entry ("" when there is none).

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "SoftwareRegistry.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
@@ -157,6 +158,14 @@ QString RegisterRole(const TSoftwareRole& role, const QStringList& program, cons
     else if (win::RegValueExists(win::Hive::HKLM, record, QStringLiteral("Instance")))
         win::RegDeleteValue(win::Hive::HKLM, record, QStringLiteral("Instance"));
     return ok ? QString() : QStringLiteral("cannot write the registry of ") + win::PrefixDir();
+}
+
+QString RoleVersions(const TSoftwareRole& role)
+{
+    QStringList codes;
+    for (int code : FamilyCodesOf(role.classes, role.appPaths))
+        codes << QString::number(code);
+    return codes.join(QLatin1Char(','));
 }
 
 bool UnregisterRole(const TSoftwareRole& role)

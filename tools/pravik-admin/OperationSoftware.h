@@ -49,6 +49,10 @@ QStringList PrepareInstance(const QString& kind, QString* error = nullptr);
 // own format without asking. version: "7.4" (major.minor of the suite).
 QByteArray OfficeProfileSettings(const QString& version, qint64 nowSeconds);
 
+// The version codes the environment checker counts a program of the role for: every
+// version of the role's family ("1,2,3,4,5" for word), as register-defaults registers it.
+QString RoleVersions(const TSoftwareRole& role);
+
 // Removes what RegisterRole wrote; false when the role was not registered.
 bool UnregisterRole(const TSoftwareRole& role);
 // The program command a role is registered with ("" when it is not).

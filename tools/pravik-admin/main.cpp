@@ -243,10 +243,11 @@ int registerDefaults(bool replace)
             out() << role.role << ": nothing found\n";
             continue;
         }
-        const QString error = RegisterRole(role, program, QString(), selfProgram());
+        const QString versions = RoleVersions(role);
+        const QString error = RegisterRole(role, program, versions, selfProgram());
         if (!error.isEmpty())
             return fail(error);
-        out() << role.role << ": " << program.join(QLatin1Char(' ')) << '\n';
+        out() << role.role << ": " << program.join(QLatin1Char(' ')) << " (versions " << versions << ")\n";
     }
     return 0;
 }
