@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libzip-dev libcurl4-openssl-dev
           libcpp-httplib-dev libgtest-dev libgmock-dev googletest
           libqt6sql6-sqlite fonts-wqy-microhei xvfb xdotool x11-utils imagemagick zip unzip curl
-          xdg-utils desktop-file-utils perl qt6-translations-l10n clang-format)
+          xdg-utils desktop-file-utils perl qt6-translations-l10n clang-format libxcb1-dev)
 
 install_missing() {
   local missing=()
