@@ -52,7 +52,8 @@ double waitForDocumentWindow(const QString& display, qint64 startMono, const QPr
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         search.setProcessEnvironment(env);
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), kDocument});
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--name"), kDocument});
         search.waitForFinished(5000);
         if (!search.readAllStandardOutput().trimmed().isEmpty())
             return double(MonotonicNs() - startMono) / 1e6;
@@ -69,12 +70,13 @@ double waitForDocumentWindow(const QString& display, qint64 startMono, const QPr
 // marker not found.
 QString startProfile(const QString& programDir, qint64 startWallMs)
 {
-    const QFileInfoList logs =
-        QDir(programDir).entryInfoList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+    const QFileInfoList logs = QDir(programDir)
+                                   .entryInfoList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
     QFile f(logs.isEmpty() ? QString() : logs.first().filePath());
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("no run log");
-    static const QRegularExpression stamp(QStringLiteral("(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})"));
+    static const QRegularExpression stamp(
+        QStringLiteral("(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})"));
     const struct {
         const char* marker;
         const char* name;
@@ -131,9 +133,10 @@ OfficeFigures MeasureOffice(const QString& buildDir, const QString& workDir, int
     }
 
     QProcess x;
-    x.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                     QStringLiteral("1280x800x24")});
+    x.start(QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+             QStringLiteral("1280x800x24")});
     QByteArray number;
     for (int i = 0; i < 100 && x.waitForStarted(5000) && !number.contains('\n'); ++i) {
         x.waitForReadyRead(100);
@@ -170,7 +173,8 @@ OfficeFigures MeasureOffice(const QString& buildDir, const QString& workDir, int
     QProcess admin;
     admin.setProcessEnvironment(env);
     admin.start(bin + QStringLiteral("/pravik-admin"),
-                {QStringLiteral("--user"), QStringLiteral("add"), QStringLiteral("word"), Which(QStringLiteral("lowriter"))});
+                {QStringLiteral("--user"), QStringLiteral("add"), QStringLiteral("word"),
+                 Which(QStringLiteral("lowriter"))});
     if (!admin.waitForFinished(30000) || admin.exitCode() != 0) {
         fig.error = QStringLiteral("pravik-admin could not register Writer");
         return fig;
@@ -223,7 +227,8 @@ OfficeFigures MeasureOffice(const QString& buildDir, const QString& workDir, int
                 .arg(run)
                 .arg(Fixed(ms))
                 .arg(run == 0 ? QStringLiteral(" (first use: makes the profile template)") : QString()));
-        say(QStringLiteral("  from its run log, ms after the start: ") + startProfile(programCopy, startWall));
+        say(QStringLiteral("  from its run log, ms after the start: ")
+            + startProfile(programCopy, startWall));
         if (run == 0)
             fig.firstClientMs = ms;
         else
@@ -240,7 +245,8 @@ OfficeFigures MeasureOffice(const QString& buildDir, const QString& workDir, int
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProgram(Which(QStringLiteral("soffice")));
-        p.setArguments({QStringLiteral("--writer"), QStringLiteral("-env:UserInstallation=file://") + profile, copy});
+        p.setArguments(
+            {QStringLiteral("--writer"), QStringLiteral("-env:UserInstallation=file://") + profile, copy});
         p.setStandardInputFile(QProcess::nullDevice());
         const qint64 start = MonotonicNs();
         p.start();

@@ -99,8 +99,8 @@ GradeFigures MeasureGrading(const QString& workDir, const QString& sourceDir, in
     QElapsedTimer t;
     t.start();
     QString error;
-    if (!Run(QStringLiteral("/usr/bin/python3"), {sourceDir + QStringLiteral("/samples/office-documents.py"), jobs},
-             &error, 300000)) {
+    if (!Run(QStringLiteral("/usr/bin/python3"),
+             {sourceDir + QStringLiteral("/samples/office-documents.py"), jobs}, &error, 300000)) {
         f.error = QStringLiteral("the office script failed: ") + error;
         return f;
     }
@@ -199,7 +199,8 @@ QString figures(const std::vector<double>& v)
 
 int PrintGrading(const QString& workDir, const QString& sourceDir, QStringList& summary)
 {
-    print(QStringLiteral("\n== 5. Grading a Word question with a 1 MB legacy document (conversion included)"));
+    print(
+        QStringLiteral("\n== 5. Grading a Word question with a 1 MB legacy document (conversion included)"));
     QDir().mkpath(workDir);
     const GradeFigures g = MeasureGrading(workDir, sourceDir, 5);
     if (!g.error.isEmpty()) {
@@ -213,14 +214,17 @@ int PrintGrading(const QString& workDir, const QString& sourceDir, QStringList& 
               .arg(g.scored));
     print(QStringLiteral("   at the hand-in, warm converter ready (bound 3000 ms): ") + figures(g.warmMs));
     print(QStringLiteral("     of which the conversion alone: ") + figures(g.warmConvertMs));
-    print(QStringLiteral("     (the converter started during the exercise, ready after %1 ms)").arg(Fixed(g.converterReadyMs)));
-    print(QStringLiteral("   cold, no converter: first (also prepares the engine's office profile) %1 ms; then %2")
+    print(QStringLiteral("     (the converter started during the exercise, ready after %1 ms)")
+              .arg(Fixed(g.converterReadyMs)));
+    print(QStringLiteral(
+              "   cold, no converter: first (also prepares the engine's office profile) %1 ms; then %2")
               .arg(Fixed(g.firstColdMs), figures(g.coldMs)));
     print(QStringLiteral("     of which the conversion alone: ") + figures(g.coldConvertMs));
     print(QStringLiteral("   reading the converted document (%1 bytes of Office Open XML): %2")
               .arg(g.convertedBytes)
               .arg(figures(g.readMs)));
-    summary << QStringLiteral("grading a Word question with a %1-byte .doc at the hand-in (warm converter): median %2 ms, max %3 ms; cold: median %4 ms; bound 3000 ms")
+    summary << QStringLiteral("grading a Word question with a %1-byte .doc at the hand-in (warm converter): "
+                              "median %2 ms, max %3 ms; cold: median %4 ms; bound 3000 ms")
                    .arg(g.documentBytes)
                    .arg(Fixed(Median(g.warmMs)), Fixed(*std::max_element(g.warmMs.begin(), g.warmMs.end())),
                         Fixed(Median(g.coldMs)));

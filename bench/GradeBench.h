@@ -13,15 +13,15 @@ namespace bench {
 
 struct GradeFigures {
     qint64 documentBytes = 0;
-    double makeMs = 0;              // LibreOffice writing the document (not part of grading)
-    double converterReadyMs = 0;    // starting the warm converter (during the exercise)
-    std::vector<double> warmMs;     // gradings with the warm converter
-    double firstColdMs = 0;         // first cold grading: the engine's office profile is prepared too
-    std::vector<double> coldMs;     // the next cold gradings, profile ready
+    double makeMs = 0; // LibreOffice writing the document (not part of grading)
+    double converterReadyMs = 0; // starting the warm converter (during the exercise)
+    std::vector<double> warmMs; // gradings with the warm converter
+    double firstColdMs = 0; // first cold grading: the engine's office profile is prepared too
+    std::vector<double> coldMs; // the next cold gradings, profile ready
     std::vector<double> warmConvertMs, coldConvertMs; // the conversion alone
-    std::vector<double> readMs;     // reading the converted document alone
+    std::vector<double> readMs; // reading the converted document alone
     qint64 convertedBytes = 0;
-    int passed = 0, scored = 0;     // of the last grading
+    int passed = 0, scored = 0; // of the last grading
     QString error;
 };
 

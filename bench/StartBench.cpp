@@ -236,7 +236,8 @@ const PhaseMark kPhases[] = {
     {"paper read, question folder made", "TwebServer.CopyFileToSubjects In"},
     {"unpacking the material (and copying 3 files)", "TwebServer.CopyFileToSubjects Out"},
     {"picture, environment check, practice folders", "TStuDirManage.AddStuDir In"},
-    {"examinee folder tree (AddStuDir; 100 ms more after ending office programs)", "TStuDirManage.AddStuDir Out"},
+    {"examinee folder tree (AddStuDir; 100 ms more after ending office programs)",
+     "TStuDirManage.AddStuDir Out"},
     {"material copied to program and practice folders", "TwebServer.CopyMaterialTo Out"},
     {"working environment up to the running state", nullptr /* the recorder's stamp */},
 };

@@ -96,7 +96,8 @@ int main(int argc, char** argv)
                               QStringLiteral("name"), QStringLiteral("windows-folder"));
     QCommandLineOption keep(QStringLiteral("keep"),
                             QStringLiteral("keep the work folder (logs of the client runs)"));
-    QCommandLineOption only(QStringLiteral("only"), QStringLiteral("start|save|scale|grade|office: run one part only"),
+    QCommandLineOption only(QStringLiteral("only"),
+                            QStringLiteral("start|save|scale|grade|office: run one part only"),
                             QStringLiteral("part"));
     QCommandLineOption scaleMb(
         QStringLiteral("scale-mb"),
@@ -325,15 +326,18 @@ int main(int argc, char** argv)
     }
 
     if (part.isEmpty() || part == QStringLiteral("grade"))
-        status |= PrintGrading(work.path() + QStringLiteral("/grade"), QStringLiteral(PRAVIK_SOURCE_DIR), summary);
+        status |= PrintGrading(work.path() + QStringLiteral("/grade"), QStringLiteral(PRAVIK_SOURCE_DIR),
+                               summary);
     if (part.isEmpty() || part == QStringLiteral("office")) {
         out(QStringLiteral("\n== 5. The office program: client start -> Writer's document window, "
                            "beside soffice --writer FILE (warm profile)"));
-        const OfficeFigures f = MeasureOffice(buildDir, work.path() + QStringLiteral("/office"), cl.value(runs).toInt());
+        const OfficeFigures f = MeasureOffice(buildDir, work.path() + QStringLiteral("/office"),
+                                              cl.value(runs).toInt());
         if (!f.error.isEmpty()) {
             out(QStringLiteral("   not measured: ") + f.error);
         } else if (!f.clientMs.empty() && !f.aloneMs.empty()) {
-            summary << QStringLiteral("document window: client %1 ms, soffice alone %2 ms, ratio %3 (first use %4 ms)")
+            summary << QStringLiteral(
+                           "document window: client %1 ms, soffice alone %2 ms, ratio %3 (first use %4 ms)")
                            .arg(Fixed(Median(f.clientMs)), Fixed(Median(f.aloneMs)),
                                 Fixed(Median(f.clientMs) / Median(f.aloneMs), 2), Fixed(f.firstClientMs));
             out(QStringLiteral("   ") + summary.last());

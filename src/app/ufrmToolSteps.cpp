@@ -78,7 +78,8 @@ void tellSetAsideDocuments()
     const QStringList folders = TakeSetAsideFolders();
     if (folders.isEmpty())
         return;
-    QString text = QStringLiteral("上次练习没有正常结束，已保存的练习文件已移到以下文件夹：") + QStringLiteral("\r\n");
+    QString text = QStringLiteral("上次练习没有正常结束，已保存的练习文件已移到以下文件夹：")
+        + QStringLiteral("\r\n");
     for (const QString& folder : folders)
         text += folder + QStringLiteral("\r\n") + QStringLiteral("（本机位置：")
             + QDir::toNativeSeparators(win::toHost(folder)) + QStringLiteral("）") + QStringLiteral("\r\n");

@@ -104,7 +104,8 @@ bool runUndo(const TChangeKind& k, const QString& data)
 
 QString ProgramGroupData(const QString& image, qint64 session, quint64 leaderStart)
 {
-    return image + QLatin1Char('\n') + QString::number(session) + QLatin1Char('\n') + QString::number(leaderStart);
+    return image + QLatin1Char('\n') + QString::number(session) + QLatin1Char('\n')
+        + QString::number(leaderStart);
 }
 
 bool ParseProgramGroupData(const QString& data, QString* image, qint64* session, quint64* leaderStart)
@@ -130,7 +131,8 @@ QStringList& setAsideFolders()
 
 bool holdsAnyFile(const QString& hostFolder)
 {
-    QDirIterator it(hostFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(hostFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     return it.hasNext();
 }
 
@@ -198,7 +200,8 @@ TRecoveryReport RecoverStrandedChanges()
             QString setAside;
             if (SetAsideExamineeFolder(e.data, &setAside) && !setAside.isEmpty()) {
                 setAsideFolders() << setAside;
-                report.lines << QStringLiteral("Recovery: set aside ") + what + QStringLiteral(" as ") + setAside;
+                report.lines << QStringLiteral("Recovery: set aside ") + what + QStringLiteral(" as ")
+                        + setAside;
             }
         }
         if (k && runUndo(*k, e.data)) {

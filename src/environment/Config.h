@@ -32,4 +32,5 @@ QString CheckerDownloadAddress(const QString& checksoftValue);
 
 // What a student sees who starts the client without an exercise on a PC whose school
 // site was never set.
-inline const QString kNoSitePrompt = QStringLiteral("本机尚未设置学校的Tamry网网址，请联系管理员设置后再到Tamry网进行练习！");
+inline const QString kNoSitePrompt = QStringLiteral(
+    "本机尚未设置学校的Tamry网网址，请联系管理员设置后再到Tamry网进行练习！");

@@ -72,15 +72,17 @@ qintptr StartExerciseProgram(const QString& verb, const QString& file, const QSt
                              qint64* pid)
 {
     static std::once_flag instances;
-    std::call_once(instances, [] { journal::Record(changekind::ProgramInstances, win::ExerciseInstanceDir()); });
+    std::call_once(instances,
+                   [] { journal::Record(changekind::ProgramInstances, win::ExerciseInstanceDir()); });
     qint64 started = 0;
     const qintptr r = ShellExecuteProgram(verb, file, parameters, show, &started);
     if (pid)
         *pid = started;
     const win::ProcessGroup group = win::GetProcessGroup(started);
     if (group.isValid())
-        journal::Record(changekind::ProgramGroup,
-                        ProgramGroupData(pathutil::ExtractFileName(file.trimmed()), group.id, group.leaderStart));
+        journal::Record(
+            changekind::ProgramGroup,
+            ProgramGroupData(pathutil::ExtractFileName(file.trimmed()), group.id, group.leaderStart));
     return r;
 }
 
@@ -258,8 +260,8 @@ void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion
 
     const QString parameter = QStringLiteral("-password:vq;path:") + folder + QStringLiteral("\\") + logFile
         + QStringLiteral(";");
-    const qintptr r =
-        StartExerciseProgram(QStringLiteral("open"), win::ProgramDir() + console, parameter, win::SW_HIDE);
+    const qintptr r = StartExerciseProgram(QStringLiteral("open"), win::ProgramDir() + console, parameter,
+                                           win::SW_HIDE);
     if (r >= 33)
         Log(title + QStringLiteral("日志记录程序已经唤醒！"));
 }

@@ -12,7 +12,7 @@ struct JobRun {
     bool started = false;
     bool timedOut = false; // the time limit ended the job
     int exitCode = -1;
-    QByteArray output;     // standard output and standard error, merged
+    QByteArray output; // standard output and standard error, merged
 };
 
 // Runs a host program with its arguments and waits at most timeoutMs for it.

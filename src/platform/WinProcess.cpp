@@ -561,7 +561,8 @@ bool EndProcessGroup(const ProcessGroup& group, int graceMs)
 QString ExerciseInstanceDir()
 {
     const qint64 self = ::getpid();
-    return fromHost(PrefixDir() + QStringLiteral("/instances/%1.%2").arg(self).arg(detail::ProcessStartTime(self)));
+    return fromHost(PrefixDir()
+                    + QStringLiteral("/instances/%1.%2").arg(self).arg(detail::ProcessStartTime(self)));
 }
 
 bool TerminateProcess(qint64 pid, unsigned exitCode)

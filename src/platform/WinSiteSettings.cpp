@@ -11,7 +11,10 @@ QString SystemRootDir()
     return env.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(QDir(env).absolutePath());
 }
 
-QString SystemPath(const QString& absolutePath) { return QDir::cleanPath(SystemRootDir() + '/' + absolutePath); }
+QString SystemPath(const QString& absolutePath)
+{
+    return QDir::cleanPath(SystemRootDir() + '/' + absolutePath);
+}
 
 QMap<QString, QString> ReadSiteSettings()
 {
@@ -25,7 +28,9 @@ QMap<QString, QString> ReadSiteSettings()
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
             continue;
         if (line.startsWith('[')) {
-            inSection = line.compare(QStringLiteral("[%1]").arg(QLatin1String(kSiteSection)), Qt::CaseInsensitive) == 0;
+            inSection = line.compare(QStringLiteral("[%1]").arg(QLatin1String(kSiteSection)),
+                                     Qt::CaseInsensitive)
+                == 0;
             continue;
         }
         const int eq = line.indexOf('=');

@@ -14,8 +14,7 @@
 namespace win {
 namespace {
 
-template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 // Keeps the topmost windows of the process above the other programs' windows on an X
 // display. A window manager stacks the windows it manages itself (the topmost hint
@@ -97,13 +96,14 @@ private:
     // this connection (Qt selects its own on the root; they are kept).
     void watchRoot(xcb_window_t window)
     {
-        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_conn, xcb_query_tree(m_conn, window), nullptr),
-                                              &std::free);
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_conn, xcb_query_tree(m_conn, window), nullptr), &std::free);
         if (!tree || tree->root == m_root)
             return;
         m_root = tree->root;
         XcbReply<xcb_get_window_attributes_reply_t> attrs(
-            xcb_get_window_attributes_reply(m_conn, xcb_get_window_attributes(m_conn, m_root), nullptr), &std::free);
+            xcb_get_window_attributes_reply(m_conn, xcb_get_window_attributes(m_conn, m_root), nullptr),
+            &std::free);
         const quint32 mask[] = {(attrs ? attrs->your_event_mask : 0u) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
         xcb_change_window_attributes(m_conn, m_root, XCB_CW_EVENT_MASK, mask);
     }
@@ -115,8 +115,8 @@ private:
     {
         if (parent != m_root || m_root == XCB_NONE || ours(other))
             return;
-        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_conn, xcb_query_tree(m_conn, m_root), nullptr),
-                                              &std::free);
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_conn, xcb_query_tree(m_conn, m_root), nullptr), &std::free);
         if (!tree)
             return;
         const xcb_window_t* children = xcb_query_tree_children(tree.get()); // bottom to top
@@ -137,8 +137,8 @@ private:
                 if (!w || !w->isVisible() || static_cast<xcb_window_t>(w->winId()) != children[i])
                     continue;
                 const quint32 values[] = {sibling, XCB_STACK_MODE_ABOVE};
-                xcb_configure_window(m_conn, children[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                                     values);
+                xcb_configure_window(m_conn, children[i],
+                                     XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
                 sibling = children[i];
                 moved = true;
             }

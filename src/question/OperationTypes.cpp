@@ -283,7 +283,9 @@ bool GradedFromOfficeDocument(int type)
         return false;
     // Word 6xxx, Excel 7xxx, PowerPoint 8xxx.
     const QString& k = start.documentKnowledge;
-    return k.size() == 4 && (k.startsWith(QLatin1Char('6')) || k.startsWith(QLatin1Char('7')) || k.startsWith(QLatin1Char('8')));
+    return k.size() == 4
+        && (k.startsWith(QLatin1Char('6')) || k.startsWith(QLatin1Char('7'))
+            || k.startsWith(QLatin1Char('8')));
 }
 
 bool StartsSoftware(int type)

@@ -59,8 +59,9 @@ TEST(FirefoxPolicy, OurHandlerAndSiteAreMergedAndTakenOutWithoutTouchingOthers)
     } cases[] = {
         {"no_file", ""},
         {"other_policies", R"({"policies":{"DisableTelemetry":true}})"},
-        {"other_handlers", R"({"policies":{"Handlers":{"schemes":{"mailto":{"action":"useSystemDefault"}},)"
-                           R"("mimeTypes":{"application/pdf":{"action":"saveToDisk"}}}}})"},
+        {"other_handlers",
+         R"({"policies":{"Handlers":{"schemes":{"mailto":{"action":"useSystemDefault"}},)"
+         R"("mimeTypes":{"application/pdf":{"action":"saveToDisk"}}}}})"},
         {"our_handler_already_there",
          R"({"policies":{"Handlers":{"schemes":{"keltamry-exercise":{"action":"alwaysAsk"}}}}})"},
         {"other_auto_launch_and_our_old_site",
@@ -69,8 +70,8 @@ TEST(FirefoxPolicy, OurHandlerAndSiteAreMergedAndTakenOutWithoutTouchingOthers)
     };
     for (const auto& c : cases) {
         QString error;
-        const QByteArray merged =
-            MergeFirefoxPolicy(c.existing, "https://school.example", "/usr/lib/pravik/prjPractice", &error);
+        const QByteArray merged = MergeFirefoxPolicy(c.existing, "https://school.example",
+                                                     "/usr/lib/pravik/prjPractice", &error);
         ASSERT_TRUE(error.isEmpty()) << c.name;
         // Without the site's permission Firefox asks before it starts the handler.
         int oursAllowed = 0;
@@ -80,7 +81,8 @@ TEST(FirefoxPolicy, OurHandlerAndSiteAreMergedAndTakenOutWithoutTouchingOthers)
                 EXPECT_EQ(rule[u"allowed_origins"].toArray(), QJsonArray{"https://school.example"}) << c.name;
             }
         EXPECT_EQ(oursAllowed, 1) << c.name;
-        const QJsonObject ours = json(merged)[u"policies"][u"Handlers"][u"schemes"][u"keltamry-exercise"].toObject();
+        const QJsonObject ours = json(merged)[u"policies"][u"Handlers"][u"schemes"][u"keltamry-exercise"]
+                                     .toObject();
         EXPECT_EQ(ours[u"action"].toString(), "useHelperApp") << c.name;
         EXPECT_EQ(ours[u"ask"].toBool(true), false) << c.name;
         EXPECT_EQ(ours[u"handlers"][0][u"path"].toString(), "/usr/lib/pravik/prjPractice") << c.name;
@@ -99,7 +101,8 @@ TEST(FirefoxPolicy, OurHandlerAndSiteAreMergedAndTakenOutWithoutTouchingOthers)
         for (const QJsonValue& rule : p[u"AutoLaunchProtocolsFromOrigins"].toArray())
             if (rule[u"protocol"].toString() != "keltamry-exercise")
                 rules.append(rule);
-        rules.isEmpty() ? p.remove("AutoLaunchProtocolsFromOrigins") : void(p[u"AutoLaunchProtocolsFromOrigins"] = rules);
+        rules.isEmpty() ? p.remove("AutoLaunchProtocolsFromOrigins")
+                        : void(p[u"AutoLaunchProtocolsFromOrigins"] = rules);
         p.isEmpty() ? before.remove("policies") : void(before[u"policies"] = p);
         EXPECT_EQ(json(back), before) << c.name;
         EXPECT_EQ(back.isEmpty(), before.isEmpty()) << c.name << ": a file of ours only is deleted";
@@ -212,7 +215,7 @@ TEST_F(SiteCommand, FirefoxPolicyOfOursOnlyGoesWithTheClear)
     ASSERT_EQ(admin({"site", "--clear"}).code, 0);
     EXPECT_FALSE(QFileInfo::exists(file("/etc/firefox")));
     EXPECT_TRUE(QDir(root + "/etc").entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-                    == QStringList({"chromium", "firefox-esr", "opt"}))
+                == QStringList({"chromium", "firefox-esr", "opt"}))
         << "nothing of ours is left under /etc";
 }
 

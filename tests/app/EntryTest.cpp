@@ -117,7 +117,8 @@ TEST(LaunchAddressRepair, OnlyTheDroppedColonOfALeadingWebSchemeIsPutBack)
         {"no_scheme_kept_as_it_was", "127.0.0.1:8080/launch", "127.0.0.1:8080/launch"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ExtractLaunchData({kSchemePrefix + QString::fromUtf8(c.handed)}), QString::fromUtf8(c.expected))
+        EXPECT_EQ(ExtractLaunchData({kSchemePrefix + QString::fromUtf8(c.handed)}),
+                  QString::fromUtf8(c.expected))
             << c.name;
 }
 

@@ -83,7 +83,6 @@ TEST_F(HandIn, UnreadableAnswerIsNotLoggedAsAnAnswer)
     EXPECT_EQ(log->levels[at + 1], MSG_ERROR); // the transport's message
     EXPECT_EQ(lines[at + 2], QStringLiteral("上传成绩："));
     EXPECT_EQ(log->levels[at + 2], MSG_INFO);
-    EXPECT_EQ(lines[at + 3],
-              QStringLiteral("KelTamry_Exercise_Answer_HandPaper_UploadQuestionScore FAIL."));
+    EXPECT_EQ(lines[at + 3], QStringLiteral("KelTamry_Exercise_Answer_HandPaper_UploadQuestionScore FAIL."));
     EXPECT_EQ(lines[at + 4], QStringLiteral("TwebServer.UploadScore Out"));
 }

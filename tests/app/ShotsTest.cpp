@@ -89,7 +89,8 @@ TEST(Shots, ToolbarAndPrompts)
         const char* text;
     } prompts[] = {
         {"prompt_style1.png", 1, false, false, "请到Tamry网进行练习！"},
-        {"prompt_no_site.png", 1, false, false, "本机尚未设置学校的Tamry网网址，请联系管理员设置后再到Tamry网进行练习！"},
+        {"prompt_no_site.png", 1, false, false,
+         "本机尚未设置学校的Tamry网网址，请联系管理员设置后再到Tamry网进行练习！"},
         {"prompt_style2.png", 2, true, false, "请确保已做好保存，否则会影响评分。\r\n确认提交？"},
         {"prompt_style3.png", 3, false, false,
          "考生作答目录不存在。\r\n系统即将关闭，请在Tamry网上重新练习本题。"},

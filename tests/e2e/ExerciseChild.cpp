@@ -51,8 +51,9 @@ int exerciseChild(const QStringList& args)
     const QString exitAtLog = qEnvironmentVariable("E2E_EXIT_AT_LOG");
     bool exitPressed = false;
     bool acted = false;
-    const int runMs = qEnvironmentVariableIntValue("E2E_RUN_MS") > 0 ? qEnvironmentVariableIntValue("E2E_RUN_MS")
-                                                                       : 25000;
+    const int runMs = qEnvironmentVariableIntValue("E2E_RUN_MS") > 0
+        ? qEnvironmentVariableIntValue("E2E_RUN_MS")
+        : 25000;
     return child.run(runMs, [&] {
         if (!exitAtLog.isEmpty() && !exitPressed && !ApplicationQuitting()) {
             QFile log(win::toHost(win::ProgramDir() + QStringLiteral("zovovozuz.log")));

@@ -33,10 +33,10 @@ class XServer {
 public:
     XServer()
     {
-        m_x.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                           QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("1280x800x24")});
+        m_x.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x800x24")});
         if (!m_x.waitForStarted(5000))
             return;
         QByteArray number;
@@ -68,7 +68,11 @@ public:
         if (!m_wm.waitForStarted(5000))
             return false;
         return QTest::qWaitFor(
-            [&] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id #")); },
+            [&] {
+                return run(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QStringLiteral("window id #"));
+            },
             10000);
     }
 
@@ -78,20 +82,27 @@ public:
     {
         QString w = QString::number(window.toULongLong(), 16);
         for (int depth = 0; depth < 10; ++depth) {
-            const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QStringLiteral("0x") + w, QStringLiteral("-tree")});
-            const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("Root window id: (0x[0-9a-f]+)")).match(tree);
-            const QRegularExpressionMatch parent = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree);
+            const QString tree = run(
+                QStringLiteral("xwininfo"),
+                {QStringLiteral("-id"), QStringLiteral("0x") + w, QStringLiteral("-tree")});
+            const QRegularExpressionMatch root =
+                QRegularExpression(QStringLiteral("Root window id: (0x[0-9a-f]+)")).match(tree);
+            const QRegularExpressionMatch parent =
+                QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree);
             if (!root.hasMatch() || !parent.hasMatch())
                 return -1;
             if (parent.captured(1) == root.captured(1))
                 break;
             w = parent.captured(1).mid(2);
         }
-        const QStringList lines = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).split(QLatin1Char('\n'));
+        const QStringList lines = run(QStringLiteral("xwininfo"),
+                                      {QStringLiteral("-root"), QStringLiteral("-children")})
+                                      .split(QLatin1Char('\n'));
         // xwininfo lists the children top first.
         QStringList ids;
         for (const QString& l : lines) {
-            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s+(0x[0-9a-f]+) ")).match(l);
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s+(0x[0-9a-f]+) "))
+                                                  .match(l);
             if (m.hasMatch())
                 ids.prepend(m.captured(1).mid(2));
         }
@@ -183,8 +194,9 @@ void PrintTo(const OfficeCase& c, std::ostream* os) { *os << c.name; }
 const char* const kCompoundFile = "\xD0\xCF\x11\xE0";
 
 // The word sample's material is a Word 97 document; saving keeps that format.
-const OfficeCase kWriter{"writer", "word", "word", "/usr/bin/lowriter", "春天.doc", 6, "", "",
-                         {QStringLiteral("ctrl+End")}, {}, kCompoundFile};
+const OfficeCase kWriter{
+    "writer", "word",       "word", "/usr/bin/lowriter", "春天.doc", 6, "", "", {QStringLiteral("ctrl+End")},
+    {},       kCompoundFile};
 
 const char* const kPresentation =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
@@ -199,11 +211,28 @@ const char* const kPresentation =
 
 const OfficeCase kPrograms[] = {
     kWriter,
-    {"calc", "", "excel", "/usr/bin/localc", "成绩.xls", 7, "成绩.csv", "Name,Score\nZhang,90\n",
-     {QStringLiteral("ctrl+End"), QStringLiteral("Down")}, {QStringLiteral("Return")}, kCompoundFile},
-    {"impress", "", "powerpoint", "/usr/bin/loimpress", "课件.ppt", 8, "课件.fodp", kPresentation,
+    {"calc",
+     "",
+     "excel",
+     "/usr/bin/localc",
+     "成绩.xls",
+     7,
+     "成绩.csv",
+     "Name,Score\nZhang,90\n",
+     {QStringLiteral("ctrl+End"), QStringLiteral("Down")},
+     {QStringLiteral("Return")},
+     kCompoundFile},
+    {"impress",
+     "",
+     "powerpoint",
+     "/usr/bin/loimpress",
+     "课件.ppt",
+     8,
+     "课件.fodp",
+     kPresentation,
      {QStringLiteral("Tab"), QStringLiteral("F2"), QStringLiteral("ctrl+End"), QStringLiteral("Return")},
-     {QStringLiteral("Escape"), QStringLiteral("Escape")}, kCompoundFile},
+     {QStringLiteral("Escape"), QStringLiteral("Escape")},
+     kCompoundFile},
 };
 
 class OfficeExercise : public E2eTest {
@@ -282,10 +311,11 @@ protected:
         writeFile(source, m_case.sourceText);
         const QString ext = QFileInfo(QString::fromUtf8(m_case.document)).suffix();
         QProcess convert;
-        convert.start(QStringLiteral("soffice"),
-                      {QStringLiteral("--headless"),
-                       QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/convert-profile"),
-                       QStringLiteral("--convert-to"), ext, QStringLiteral("--outdir"), material, source});
+        convert.start(
+            QStringLiteral("soffice"),
+            {QStringLiteral("--headless"),
+             QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/convert-profile"),
+             QStringLiteral("--convert-to"), ext, QStringLiteral("--outdir"), material, source});
         EXPECT_TRUE(convert.waitForFinished(120000));
         EXPECT_TRUE(QFile::exists(material + QLatin1Char('/') + QString::fromUtf8(m_case.document)));
         QProcess pack;
@@ -404,16 +434,21 @@ TEST_P(OfficeProgram, DocumentIsWorkedSavedSubmittedAndTheProgramEndsWithTheExer
     QString window;
     const QString typed = QStringLiteral("Pravik typed this line");
     const ClientRun r = runWithStudent(QStringLiteral("submit"), typed, &saved, &window);
-    ASSERT_FALSE(window.isEmpty()) << "no window named " << m_case.document << "; " << r.describe().toStdString();
+    ASSERT_FALSE(window.isEmpty()) << "no window named " << m_case.document << "; "
+                                   << r.describe().toStdString();
     EXPECT_TRUE(saved.startsWith(m_case.savedStart)) << "saved in the document's own format";
     ASSERT_FALSE(r.running.isEmpty()) << r.describe().toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.describe().toStdString();
     EXPECT_EQ(uploadsReceived().size(), 1) << r.describe().toStdString();
 
-    EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty()) << "an office process outlived the exercise";
+    EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty())
+        << "an office process outlived the exercise";
     EXPECT_TRUE(x->windowsNamed(QString::fromUtf8(m_case.document)).isEmpty());
-    EXPECT_EQ(treeOf(home + QStringLiteral("/.config/libreoffice")), userBefore) << "the user's own office profile was touched";
-    EXPECT_TRUE(QDir(TestEnv::prefixDir() + QStringLiteral("/instances")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+    EXPECT_EQ(treeOf(home + QStringLiteral("/.config/libreoffice")), userBefore)
+        << "the user's own office profile was touched";
+    EXPECT_TRUE(QDir(TestEnv::prefixDir() + QStringLiteral("/instances"))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty())
         << "the exercise's private profile is removed";
 }
 
@@ -433,8 +468,8 @@ TEST_F(OfficeExercise, AKilledRunsWriterEndsAtTheNextStartAndItsSavedDocumentIsK
     const QList<qint64> leftover = processesMentioning(TestEnv::prefixDir());
     ASSERT_FALSE(leftover.isEmpty()) << "Writer ended with the client by itself";
 
-    const ClientRun next =
-        runChild(QStringLiteral("exercise"), 180000, launch(m_sample), clientEnv(QStringLiteral("exit"), QString()));
+    const ClientRun next = runChild(QStringLiteral("exercise"), 180000, launch(m_sample),
+                                    clientEnv(QStringLiteral("exit"), QString()));
     ASSERT_FALSE(next.running.isEmpty()) << next.describe().toStdString();
     for (const qint64 pid : leftover)
         EXPECT_FALSE(ProcessAlive(pid)) << "a process of the killed run's Writer still runs: " << pid;
@@ -457,7 +492,8 @@ TEST_F(OfficeExercise, AKilledRunsWriterEndsAtTheNextStartAndItsSavedDocumentIsK
     QFile f(doc);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), saved);
-    EXPECT_EQ(treeOf(home + QStringLiteral("/.config/libreoffice")), userBefore) << "the user's own office profile was touched";
+    EXPECT_EQ(treeOf(home + QStringLiteral("/.config/libreoffice")), userBefore)
+        << "the user's own office profile was touched";
 }
 
 // The toolbar stays above the office program's window that appears after it: under a
@@ -478,21 +514,30 @@ TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
     if (shots.isEmpty())
         shots = QStringLiteral(PRAVIK_SHOTS_DEFAULT);
     QDir().mkpath(shots);
-    const QString shot = shots + QStringLiteral("/toolbar-over-writer-%1.png")
-                                     .arg(withWindowManager ? QStringLiteral("openbox") : QStringLiteral("none"));
+    const QString shot = shots
+        + QStringLiteral("/toolbar-over-writer-%1.png")
+              .arg(withWindowManager ? QStringLiteral("openbox") : QStringLiteral("none"));
     std::thread s([&] {
         QStringList wins;
-        (void)QTest::qWaitFor([&] { return !(wins = x->windowsNamed(QString::fromUtf8(m_case.document))).isEmpty(); }, 120000);
-        wins = x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString::fromUtf8(m_case.document)}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        (void)QTest::qWaitFor(
+            [&] { return !(wins = x->windowsNamed(QString::fromUtf8(m_case.document))).isEmpty(); }, 120000);
+        wins = x->run(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                       QString::fromUtf8(m_case.document)})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         // Writer has come up above everything; the toolbar has a second to get back on top.
         QThread::msleep(2500);
-        const QStringList tools = x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pravik$")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList tools = x->run(QStringLiteral("xdotool"),
+                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral("^Pravik$")})
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (!wins.isEmpty() && !tools.isEmpty()) {
             writer = x->stackingIndex(wins.first());
             toolbar = x->stackingIndex(tools.first());
         }
         stacking = x->run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
-            + QStringLiteral("\ntoolbar ") + tools.join(QLatin1Char(' ')) + QStringLiteral(" writer ") + wins.join(QLatin1Char(' '));
+            + QStringLiteral("\ntoolbar ") + tools.join(QLatin1Char(' ')) + QStringLiteral(" writer ")
+            + wins.join(QLatin1Char(' '));
         x->run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
         QFile f(flag);
         (void)f.open(QIODevice::WriteOnly);

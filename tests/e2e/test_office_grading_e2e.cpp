@@ -41,7 +41,8 @@ QList<qint64> converterProcesses()
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const QByteArray cmd = f.readAll();
-        if ((cmd.contains("office-converter.py") || cmd.contains("scoring-converter-profile")) && ProcessAlive(pid))
+        if ((cmd.contains("office-converter.py") || cmd.contains("scoring-converter-profile"))
+            && ProcessAlive(pid))
             out << pid;
     }
     return out;
@@ -81,11 +82,13 @@ protected:
     {
         const QString win = fakeProgram(dir + QStringLiteral("/bin/") + exe, tag);
         ASSERT_FALSE(win.isEmpty());
-        ASSERT_TRUE(win::RegWriteString(win::Hive::HKCR, documentClass + QStringLiteral("\\shell\\open\\command"),
-                                        QString(), QLatin1Char('"') + win + QStringLiteral("\" \"%1\"")));
+        ASSERT_TRUE(win::RegWriteString(win::Hive::HKCR,
+                                        documentClass + QStringLiteral("\\shell\\open\\command"), QString(),
+                                        QLatin1Char('"') + win + QStringLiteral("\" \"%1\"")));
         ASSERT_TRUE(win::RegWriteString(
-            win::Hive::HKLM, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + exe,
-            QString(), win));
+            win::Hive::HKLM,
+            QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + exe, QString(),
+            win));
     }
 };
 
@@ -94,8 +97,8 @@ struct OfficeCase {
     const char* sample;
     const char* documentClass;
     const char* exe;
-    bool solve;              // the student does what the steps ask
-    const char* testscore;   // what the site receives
+    bool solve; // the student does what the steps ask
+    const char* testscore; // what the site receives
     const char* evaluation;
 };
 
@@ -131,25 +134,29 @@ TEST_F(OfficeExercise, SiteReceivesTheScoreOfWhatLibreOfficeSaved)
                     return;
                 document = win::toHost(QString(args.last()).remove(QLatin1Char('"')));
                 QByteArray log;
-                solved = RunOfficeJobs({{QStringLiteral("solve"), QString::fromLatin1(c.sample), document}}, dir, &log, 20000);
+                solved = RunOfficeJobs({{QStringLiteral("solve"), QString::fromLatin1(c.sample), document}},
+                                       dir, &log, 20000);
                 solveLog = QString::fromUtf8(log);
                 QFile(solvedFlag).open(QIODevice::WriteOnly);
             });
-        const ClientRun r = runChild(QStringLiteral("exercise"), 60000, launch(QString::fromLatin1(c.sample)),
-                                     {{QStringLiteral("E2E_ACTION"), QStringLiteral("submit")},
-                                      {QStringLiteral("E2E_ACT_AFTER_FILE"), c.solve ? solvedFlag : QString()}});
+        const ClientRun r = runChild(
+            QStringLiteral("exercise"), 60000, launch(QString::fromLatin1(c.sample)),
+            {{QStringLiteral("E2E_ACTION"), QStringLiteral("submit")},
+             {QStringLiteral("E2E_ACT_AFTER_FILE"), c.solve ? solvedFlag : QString()}});
         if (student.joinable())
             student.join();
         ASSERT_FALSE(r.running.isEmpty()) << r.describe().toStdString();
         if (c.solve) {
             EXPECT_TRUE(solved) << document.toStdString() << "\n" << solveLog.toStdString();
-            EXPECT_TRUE(document.contains(QStringLiteral("/") + r.running.value(QStringLiteral("QuestionId")) + QStringLiteral("/")))
+            EXPECT_TRUE(document.contains(QStringLiteral("/") + r.running.value(QStringLiteral("QuestionId"))
+                                          + QStringLiteral("/")))
                 << document.toStdString();
         }
         const QList<QJsonObject> up = uploadsReceived();
         ASSERT_EQ(up.size(), uploadsBefore + 1) << r.describe().toStdString();
         EXPECT_EQ(up.last().value(QStringLiteral("testscore")).toString(), QString::fromUtf8(c.testscore));
-        EXPECT_EQ(up.last().value(QStringLiteral("answerevaluation")).toString(), QString::fromUtf8(c.evaluation));
+        EXPECT_EQ(up.last().value(QStringLiteral("answerevaluation")).toString(),
+                  QString::fromUtf8(c.evaluation));
         EXPECT_FALSE(r.timedOut) << r.describe().toStdString();
         EXPECT_EQ(r.exitCode, 0);
         // The hand-in ended the engine's converter with the exercise's programs.
@@ -162,7 +169,8 @@ TEST_F(OfficeExercise, SiteReceivesTheScoreOfWhatLibreOfficeSaved)
 TEST_F(OfficeExercise, AKilledRunLeavesNoConverterBehind)
 {
     startSite();
-    registerOffice(QStringLiteral("wordhtmlfile"), QStringLiteral("WINWORD.EXE"), QStringLiteral("word-killed"));
+    registerOffice(QStringLiteral("wordhtmlfile"), QStringLiteral("WINWORD.EXE"),
+                   QStringLiteral("word-killed"));
     const QString ready = dir + QStringLiteral("/converter.ready");
     std::thread watcher([&] {
         if (converterOfficeRuns(60000))
@@ -173,7 +181,8 @@ TEST_F(OfficeExercise, AKilledRunLeavesNoConverterBehind)
                                        {QStringLiteral("E2E_ACT_AFTER_FILE"), ready},
                                        {QStringLiteral("E2E_ACT_WAIT_MS"), QStringLiteral("60000")}});
     watcher.join();
-    ASSERT_TRUE(QFile::exists(ready)) << "the converter's office never ran\n" << killed.describe().toStdString();
+    ASSERT_TRUE(QFile::exists(ready)) << "the converter's office never ran\n"
+                                      << killed.describe().toStdString();
     ASSERT_TRUE(killed.crashed) << killed.describe().toStdString();
     const ClientRun next = runChild(QStringLiteral("exercise"), 60000, launch(QStringLiteral("word")),
                                     {{QStringLiteral("E2E_ACTION"), QStringLiteral("exit")}});

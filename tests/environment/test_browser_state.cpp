@@ -439,7 +439,8 @@ TEST_F(BrowserState, TheMailQuestionStartsTheMailServerOfTheExamineeFolder)
 
     win::RegWriteString(win::Hive::HKCU, "Identities", "Default User ID", "{ID-1}");
     PrepareMailAccount("D:\\StuExamData\\N\\");
-    EXPECT_EQ(win::RegReadString(win::Hive::HKCU, "Identities\\{ID-1}\\Software\\Microsoft\\Outlook Express\\5.0",
+    EXPECT_EQ(win::RegReadString(win::Hive::HKCU,
+                                 "Identities\\{ID-1}\\Software\\Microsoft\\Outlook Express\\5.0",
                                  "Store Root")
                   .value_or(""),
               "D:\\StuExamData\\N");

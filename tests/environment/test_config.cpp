@@ -107,19 +107,21 @@ struct SiteCase {
 
 const SiteCase kSites[] = {
     {"machine_site_over_an_old_config", "[LOCAL]\nWebUrl=https://school.example\n",
-     "WebUrl=http://127.0.0.1:8716\r\nURL_USER_LOGIN=http://127.0.0.1:8716/in\r\nDownload=http://127.0.0.1:8716/dl\r\n",
+     "WebUrl=http://127.0.0.1:8716\r\nURL_USER_LOGIN=http://127.0.0.1:8716/in\r\nDownload=http://"
+     "127.0.0.1:8716/dl\r\n",
      "", "https://school.example", "https://school.example/index.php/student/sign/in",
      "https://school.example/index.php/main/exercise"},
     {"machine_site_with_its_own_pages",
      "; comment\n[LOCAL]\nWebUrl = https://school.example/tamry/ \nURL_USER_LOGIN=https://login.example/\n"
      "Download=https://school.example/get\n",
      "", "", "https://school.example/tamry/", "https://login.example/", "https://school.example/get"},
-    {"machine_file_of_another_section", "[other]\nWebUrl=https://wrong.example\n", "WebUrl=http://own.test\r\n", "",
-     "http://own.test", "http://own.test/index.php/student/sign/in", "http://own.test/index.php/main/exercise"},
+    {"machine_file_of_another_section", "[other]\nWebUrl=https://wrong.example\n",
+     "WebUrl=http://own.test\r\n", "", "http://own.test", "http://own.test/index.php/student/sign/in",
+     "http://own.test/index.php/main/exercise"},
     {"machine_file_without_a_site", "[LOCAL]\nWebUrl=\n", "", "", "", "", ""},
-    {"launch_address_names_the_site", nullptr, "",
-     "https://School.Example:8443/launch/word?id=7", "https://school.example:8443",
-     "https://school.example:8443/index.php/student/sign/in", "https://school.example:8443/index.php/main/exercise"},
+    {"launch_address_names_the_site", nullptr, "", "https://School.Example:8443/launch/word?id=7",
+     "https://school.example:8443", "https://school.example:8443/index.php/student/sign/in",
+     "https://school.example:8443/index.php/main/exercise"},
     {"launch_address_that_is_no_web_address", nullptr, "", "127.0.0.1:8716/launch/word", "", "", ""},
 };
 
@@ -165,7 +167,8 @@ TEST_F(ConfigTest, CheckerDownloadPageFollowsTheSite)
         {"path_is_a_page_of_the_site", nullptr, "/download", "https://school.example/download"},
         {"whole_address_kept", nullptr, "http://vendor.example/get", "http://vendor.example/get"},
         {"empty_kept", nullptr, "", ""},
-        {"machine_page_first", "[LOCAL]\nWebUrl=https://school.example\nSoftDownload=https://school.example/soft\n",
+        {"machine_page_first",
+         "[LOCAL]\nWebUrl=https://school.example\nSoftDownload=https://school.example/soft\n",
          "http://127.0.0.1:8716/download", "https://school.example/soft"},
     };
     for (const auto& c : cases) {

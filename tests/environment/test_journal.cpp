@@ -116,7 +116,8 @@ TEST_F(Journal, RecoveryUndoesDeadRunsNewestFirstAndKeepsWhatItCannotUndo)
     // The killed run's documents are set aside before its folder is emptied.
     const QString keptAs = QStringLiteral("D:\\StuExamData\\恢复\\20261213000000\\");
     EXPECT_EQ(report.lines[1],
-              QStringLiteral("Recovery: set aside examinee-folder ") + examinee + QStringLiteral(" as ") + keptAs);
+              QStringLiteral("Recovery: set aside examinee-folder ") + examinee + QStringLiteral(" as ")
+                  + keptAs);
     EXPECT_EQ(report.lines[2], QStringLiteral("Recovery: restored examinee-folder ") + examinee);
     EXPECT_EQ(report.lines[3], QStringLiteral("Recovery: restored run-download-folder ") + download);
     EXPECT_TRUE(QFileInfo::exists(win::toHost(keptAs + QStringLiteral("20261213000000\\5001\\a.doc"))));

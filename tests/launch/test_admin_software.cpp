@@ -134,13 +134,18 @@ TEST_F(AdminSoftware, OfficeSuiteRunsWithAPrivateProfileCopiedFromATemplate)
     // counts how often; Writer records its arguments.
     writeScript(pathDir + "/soffice",
                 "case \"$*\" in *--version*) echo 'LibreOffice 7.4.7.2 40(Build:2)'; exit 0;; esac\n"
-                "for a in \"$@\"; do case \"$a\" in -env:UserInstallation=file://*) p=\"${a#-env:UserInstallation=file://}\";; esac; done\n"
-                "echo made >> '" + dir + "/templates'\nmkdir -p \"$p/user\"\n"
-                "printf '<?xml version=\"1.0\"?>\\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\\n"
-                "</oor:items>\\n' > \"$p/user/registrymodifications.xcu\"\n");
+                "for a in \"$@\"; do case \"$a\" in -env:UserInstallation=file://*) "
+                "p=\"${a#-env:UserInstallation=file://}\";; esac; done\n"
+                "echo made >> '"
+                    + dir
+                    + "/templates'\nmkdir -p \"$p/user\"\n"
+                      "printf '<?xml version=\"1.0\"?>\\n<oor:items "
+                      "xmlns:oor=\"http://openoffice.org/2001/registry\">\\n"
+                      "</oor:items>\\n' > \"$p/user/registrymodifications.xcu\"\n");
     const QString writer = pathDir + "/libreoffice/program/swriter";
-    writeScript(writer, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir + "/args.tmp'\nmv '" + dir
-                            + "/args.tmp' '" + dir + "/args'\n");
+    writeScript(writer,
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir + "/args.tmp'\nmv '" + dir
+                    + "/args.tmp' '" + dir + "/args'\n");
     ASSERT_EQ(admin({"add", "word", writer}), 0);
     const QString wrapper = machine + "/programs/WINWORD.EXE";
     EXPECT_TRUE(ReadAll(wrapper).contains("exec --instance libreoffice"));
@@ -148,7 +153,9 @@ TEST_F(AdminSoftware, OfficeSuiteRunsWithAPrivateProfileCopiedFromATemplate)
     struct Case {
         const char* name;
         bool fromClient; // started with the client's instance folder
-    } cases[] = {{"first_start_makes_the_template", true}, {"second_start_copies_it", true}, {"started_by_hand", false}};
+    } cases[] = {{"first_start_makes_the_template", true},
+                 {"second_start_copies_it", true},
+                 {"started_by_hand", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(dir + "/args");
@@ -173,7 +180,8 @@ TEST_F(AdminSoftware, OfficeSuiteRunsWithAPrivateProfileCopiedFromATemplate)
         for (const char* wanted : {"ooSetupLastVersion\" oor:op=\"fuse\"><value>7.4<",
                                    "ShowTipOfTheDay\" oor:op=\"fuse\"><value>false<",
                                    "FirstStartWizardCompleted\" oor:op=\"fuse\"><value>true<",
-                                   "/org.openoffice.Office.Recovery/RecoveryInfo\"><prop oor:name=\"Enabled\" oor:op=\"fuse\"><value>false<"})
+                                   "/org.openoffice.Office.Recovery/RecoveryInfo\"><prop "
+                                   "oor:name=\"Enabled\" oor:op=\"fuse\"><value>false<"})
             EXPECT_TRUE(settings.contains(wanted)) << wanted;
     }
     EXPECT_EQ(ReadAll(dir + "/templates"), QByteArray("made\n")) << "the template is made once";

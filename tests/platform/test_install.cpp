@@ -143,7 +143,8 @@ TEST(InstalledProgramFolder, CopyFileReadsTheInstalledFileBehindTheMirrorsLinksO
             }
         }
     });
-    EXPECT_EQ(pravik::test::ReadHostFile(install + "/system.dll"), "probe") << "the installed file is unchanged";
+    EXPECT_EQ(pravik::test::ReadHostFile(install + "/system.dll"), "probe")
+        << "the installed file is unchanged";
 }
 
 TEST(InstalledProgramFolder, BuildFolderRunIsNotAnInstallation)

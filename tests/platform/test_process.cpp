@@ -198,9 +198,8 @@ namespace {
 qint64 readPidFile(const QString& winPath)
 {
     qint64 pid = 0;
-    return QTest::qWaitFor([&] { return (pid = readHostFile(toHost(winPath)).toLongLong()) > 0; }, 5000)
-        ? pid
-        : 0;
+    return QTest::qWaitFor([&] { return (pid = readHostFile(toHost(winPath)).toLongLong()) > 0; }, 5000) ? pid
+                                                                                                         : 0;
 }
 
 } // namespace

@@ -17,13 +17,16 @@ namespace pravik::test {
 
 struct OfficeJob {
     QString action; // "make" or "solve"
-    QString kind;   // "word", "excel", "powerpoint", "large-word"
-    QString file;   // host path
+    QString kind; // "word", "excel", "powerpoint", "large-word"
+    QString file; // host path
     QString mistake = {};
     QString saveAs = {};
 };
 
-inline QString OfficeScriptPath() { return TestEnv::sourceDir() + QStringLiteral("/samples/office-documents.py"); }
+inline QString OfficeScriptPath()
+{
+    return TestEnv::sourceDir() + QStringLiteral("/samples/office-documents.py");
+}
 
 // Runs the jobs in one office session; false (and the script's output in log) when it failed.
 inline bool RunOfficeJobs(const QList<OfficeJob>& jobs, const QString& workDir, QByteArray* log = nullptr,

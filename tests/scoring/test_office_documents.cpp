@@ -27,16 +27,23 @@ struct OfficeSample {
     const char* folder;
     const char* document; // the file its document step names
     int questId;
-    QStringList formats;  // every format the question may be saved in
+    QStringList formats; // every format the question may be saved in
     QStringList mistakes; // those of the script (samples/office-documents.py)
 };
 
 const QList<OfficeSample>& samples()
 {
     static const QList<OfficeSample> list = {
-        {"word", "春天.doc", 6001, {"doc", "docx", "rtf", "odt"},
+        {"word",
+         "春天.doc",
+         6001,
+         {"doc", "docx", "rtf", "odt"},
          {"title-font", "title-size", "title-align", "body-font", "body-size", "body-indent", "no-line"}},
-        {"excel", "成绩.xls", 7001, {"xls", "xlsx", "ods"}, {"value", "formula", "number-format", "sheet-name"}},
+        {"excel",
+         "成绩.xls",
+         7001,
+         {"xls", "xlsx", "ods"},
+         {"value", "formula", "number-format", "sheet-name"}},
         {"powerpoint", "春游.ppt", 8001, {"ppt", "pptx", "odp"}, {"title", "layout", "transition"}},
     };
     return list;
@@ -63,8 +70,8 @@ QString solvedPath(const OfficeSample& s, const QString& format)
 QString mistakePath(const OfficeSample& s, const QString& mistake)
 {
     const int i = int(s.mistakes.indexOf(mistake));
-    return g_fixtures + QLatin1Char('/') + QLatin1String(s.folder) + QLatin1Char('/') + mistake + QLatin1Char('.')
-        + s.formats.at(i % s.formats.size());
+    return g_fixtures + QLatin1Char('/') + QLatin1String(s.folder) + QLatin1Char('/') + mistake
+        + QLatin1Char('.') + s.formats.at(i % s.formats.size());
 }
 
 // The reader's own document: emphasis, line spacing and a table (see the script).
@@ -72,8 +79,8 @@ QString probePath(const QString& format) { return g_fixtures + QStringLiteral("/
 
 QString materialPath(const OfficeSample& s)
 {
-    return TestEnv::sourceDir() + QStringLiteral("/samples/") + QLatin1String(s.folder) + QStringLiteral("/material/")
-        + QString::fromUtf8(s.document);
+    return TestEnv::sourceDir() + QStringLiteral("/samples/") + QLatin1String(s.folder)
+        + QStringLiteral("/material/") + QString::fromUtf8(s.document);
 }
 
 class OfficeGrading : public ::testing::Test {
@@ -82,7 +89,8 @@ protected:
     {
         g_fixtures = TestEnv::freshDir(QStringLiteral("office-fixtures"));
         // The engine's conversions share one profile, prepared by the first of them.
-        qputenv("PRAVIK_ENGINE_OFFICE_PROFILE", QFile::encodeName(g_fixtures + QStringLiteral("/engine-profile")));
+        qputenv("PRAVIK_ENGINE_OFFICE_PROFILE",
+                QFile::encodeName(g_fixtures + QStringLiteral("/engine-profile")));
         QList<OfficeJob> jobs;
         for (const OfficeSample& s : samples()) {
             QDir().mkpath(g_fixtures + QLatin1Char('/') + QLatin1String(s.folder));
@@ -142,7 +150,8 @@ QStringList processesNaming(const QString& text)
     QStringList found;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile cmd(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (pid.toLongLong() > 0 && cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(QFile::encodeName(text)))
+        if (pid.toLongLong() > 0 && cmd.open(QIODevice::ReadOnly)
+            && cmd.readAll().contains(QFile::encodeName(text)))
             found << pid;
     }
     return found;
@@ -193,7 +202,8 @@ private:
 // Environment values set for a scope and restored after it.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QString& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    ScopedEnv(const char* name, const QString& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
     {
         qputenv(name, QFile::encodeName(value));
     }
@@ -211,7 +221,10 @@ private:
     QByteArray m_old;
 };
 
-std::string describe(const ScoringOutcome& out) { return (out.error + QLatin1Char('\n') + out.remarks.join('\n')).toStdString(); }
+std::string describe(const ScoringOutcome& out)
+{
+    return (out.error + QLatin1Char('\n') + out.remarks.join('\n')).toStdString();
+}
 
 } // namespace
 
@@ -232,8 +245,8 @@ TEST_F(OfficeGrading, EachWrongPropertyFailsExactlyItsStepAndSaysWhatItFound)
     struct Case {
         const char* folder;
         const char* mistake;
-        int step;            // the one step that fails
-        const char* detail;  // what its remark says it found
+        int step; // the one step that fails
+        const char* detail; // what its remark says it found
     };
     const Case cases[] = {
         {"word", "title-font", 2, "标题字体为 宋体，应为 黑体"},
@@ -254,7 +267,8 @@ TEST_F(OfficeGrading, EachWrongPropertyFailsExactlyItsStepAndSaysWhatItFound)
     for (const Case& c : cases) {
         const OfficeSample& s = sample(QString::fromLatin1(c.folder));
         const QString file = mistakePath(s, QString::fromLatin1(c.mistake));
-        SCOPED_TRACE(std::string(c.folder) + " " + c.mistake + " (" + QFileInfo(file).suffix().toStdString() + ")");
+        SCOPED_TRACE(std::string(c.folder) + " " + c.mistake + " (" + QFileInfo(file).suffix().toStdString()
+                     + ")");
         const ScoringOutcome out = grade(s, file);
         ASSERT_TRUE(out.ok) << describe(out);
         EXPECT_EQ(failedSteps(out), QList<int>{c.step}) << describe(out);
@@ -325,7 +339,8 @@ TEST_F(OfficeGrading, MissingOrUnreadableDocumentFailsItsStepsWithADetail)
         {"broken binary file", "powerpoint",
          QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\x17'), true, "无法打开"},
         {"workbook as a text document", "word",
-         ReadHostFile(solvedPath(sample(QStringLiteral("excel")), QStringLiteral("ods"))), true, "文档是电子表格，应为文字文档"},
+         ReadHostFile(solvedPath(sample(QStringLiteral("excel")), QStringLiteral("ods"))), true,
+         "文档是电子表格，应为文字文档"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -348,7 +363,8 @@ TEST_F(OfficeGrading, ConversionPastItsTimeLimitEndsTheOfficeSuiteWithAllItsProc
     qputenv("PRAVIK_ENGINE_OFFICE_PROFILE", QFile::encodeName(profile));
     // A fresh profile takes seconds to prepare: far beyond this limit.
     qputenv("PRAVIK_ENGINE_CONVERT_TIMEOUT_MS", "400");
-    const doc::ReadResult r = doc::ReadDocument(solvedPath(sample(QStringLiteral("word")), QStringLiteral("doc")));
+    const doc::ReadResult r = doc::ReadDocument(
+        solvedPath(sample(QStringLiteral("word")), QStringLiteral("doc")));
     qunsetenv("PRAVIK_ENGINE_CONVERT_TIMEOUT_MS");
     qputenv("PRAVIK_ENGINE_OFFICE_PROFILE", saved);
     EXPECT_FALSE(r.ok);
@@ -371,7 +387,8 @@ TEST_F(OfficeGrading, WarmConverterGradesEveryLegacyDocumentAsTheColdConversionD
         QString file;
     };
     QList<Graded> files;
-    const QStringList legacy{QStringLiteral("doc"), QStringLiteral("rtf"), QStringLiteral("xls"), QStringLiteral("ppt")};
+    const QStringList legacy{QStringLiteral("doc"), QStringLiteral("rtf"), QStringLiteral("xls"),
+                             QStringLiteral("ppt")};
     for (const OfficeSample& s : samples()) {
         for (const QString& f : s.formats)
             if (legacy.contains(f))
@@ -446,8 +463,9 @@ TEST(OfficeTerms, StepNamesMeanWhatTheOfficeProgramsCallThem)
         double pt;
     };
     const SizeCase sizes[] = {
-        {"初号", 42}, {"小初", 36}, {"一号", 26}, {"二号", 22}, {"三号", 16}, {"小四", 12}, {"小四号", 12},
-        {"五号", 10.5}, {"八号", 5}, {"12", 12}, {"10.5磅", 10.5}, {"14pt", 14}, {"九号", 0}, {"-3", 0},
+        {"初号", 42},     {"小初", 36},   {"一号", 26},   {"二号", 22}, {"三号", 16},
+        {"小四", 12},     {"小四号", 12}, {"五号", 10.5}, {"八号", 5},  {"12", 12},
+        {"10.5磅", 10.5}, {"14pt", 14},   {"九号", 0},    {"-3", 0},
     };
     for (const SizeCase& c : sizes)
         EXPECT_DOUBLE_EQ(doc::FontSizeFromName(QString::fromUtf8(c.name)), c.pt) << c.name;
@@ -456,11 +474,18 @@ TEST(OfficeTerms, StepNamesMeanWhatTheOfficeProgramsCallThem)
         const char* name;
         const char* meaning; // "" when unknown
     };
-    const NameCase transitions[] = {{"淡出", "fade"}, {"Fade", "fade"}, {"推进", "push"}, {"溶解", "dissolve"}, {"飞入", ""}};
+    const NameCase transitions[] = {{"淡出", "fade"},
+                                    {"Fade", "fade"},
+                                    {"推进", "push"},
+                                    {"溶解", "dissolve"},
+                                    {"飞入", ""}};
     for (const NameCase& c : transitions)
         EXPECT_EQ(doc::TransitionFromName(QString::fromUtf8(c.name)), QString::fromUtf8(c.meaning)) << c.name;
-    const NameCase layouts[] = {{"标题和内容", "标题和内容"}, {"Title, Content", "标题和内容"}, {"title only", "仅标题"},
-                                {"空白", "空白"}, {"图片与标题", ""}};
+    const NameCase layouts[] = {{"标题和内容", "标题和内容"},
+                                {"Title, Content", "标题和内容"},
+                                {"title only", "仅标题"},
+                                {"空白", "空白"},
+                                {"图片与标题", ""}};
     for (const NameCase& c : layouts)
         EXPECT_EQ(doc::LayoutFromName(QString::fromUtf8(c.name)), QString::fromUtf8(c.meaning)) << c.name;
     EXPECT_TRUE(doc::SameFont(QStringLiteral("黑体"), QStringLiteral("SimHei")));

@@ -209,11 +209,8 @@ TEST_F(DesktopTest, ExitButtonWaitsOnlyForTheListedWindows)
         bool blocksExit;
     };
     const Case cases[] = {
-        {"TfrmControlForm", true},
-        {"TfrmExplorer", true},
-        {"TfrmRegPrintOK", true},
-        {"Tfrmproperty", false},
-        {"TfrmManagementConsole", false},
+        {"TfrmControlForm", true}, {"TfrmExplorer", true},           {"TfrmRegPrintOK", true},
+        {"Tfrmproperty", false},   {"TfrmManagementConsole", false},
     };
     TfrmOperationMain* d = makeDesktop(26, makePicture());
     for (const Case& c : cases) {

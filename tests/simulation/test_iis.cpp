@@ -324,8 +324,9 @@ TEST_F(IISTest, DefaultDocumentsAreHashDelimitedText)
         EXPECT_EQ(q.GetAnswer(), answer);
     }
     // The whole answer text of the last row, byte for byte.
-    EXPECT_EQ(q.GetAnswer(), QString::fromUtf8("site,D:\\web,True,False,False,True,False,纯脚本,"
-                                               "\"\"\"my@%@page.htm\"\"#a.asp\",True,True,True,True,True"));
+    EXPECT_EQ(q.GetAnswer(),
+              QString::fromUtf8("site,D:\\web,True,False,False,True,False,纯脚本,"
+                                "\"\"\"my@%@page.htm\"\"#a.asp\",True,True,True,True,True"));
 }
 
 TEST_F(IISTest, DeleteClearsTheAnswerAtOnce)

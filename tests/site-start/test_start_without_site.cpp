@@ -16,8 +16,9 @@ using pravik::test::TestEnv;
 TEST(StartWithoutSite, AsksForTheAdministratorAndOpensNothing)
 {
     // The installed Config.ini: the site keys empty.
-    pravik::test::WriteHostFile(TestEnv::programDir() + "/Config.ini",
-                                "[LOCAL]\r\nStuExamData=D:\\StuExamData\r\nWebUrl=\r\nURL_USER_LOGIN=\r\nDownload=\r\n");
+    pravik::test::WriteHostFile(
+        TestEnv::programDir() + "/Config.ini",
+        "[LOCAL]\r\nStuExamData=D:\\StuExamData\r\nWebUrl=\r\nURL_USER_LOGIN=\r\nDownload=\r\n");
     ASSERT_TRUE(win::ReadSiteSettings().isEmpty());
     LaunchData.clear();
     pravik::test::ScopedPrompts prompts;

@@ -272,8 +272,8 @@ bool makeOfficeTemplate(const QString& folder, QString* error)
     QByteArray text = f.readAll();
     f.close();
     static const QRegularExpression versionPattern(QStringLiteral("(\\d+)\\.(\\d+)"));
-    const QRegularExpressionMatch m =
-        versionPattern.match(QString::fromUtf8(runOffice({QStringLiteral("--version")}, 30000)));
+    const QRegularExpressionMatch m = versionPattern.match(
+        QString::fromUtf8(runOffice({QStringLiteral("--version")}, 30000)));
     const QString version = m.hasMatch() ? m.captured(1) + '.' + m.captured(2) : QString();
     const int end = text.lastIndexOf("</oor:items>");
     if (end < 0) {

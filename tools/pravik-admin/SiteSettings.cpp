@@ -29,13 +29,22 @@ struct TBrowserPolicy {
 const QList<TBrowserPolicy>& browserPolicies()
 {
     static const QList<TBrowserPolicy> table{
-        {"chromium", {"/usr/lib/chromium", "/usr/bin/chromium"}, "/etc/chromium/policies/managed/pravik.json",
-         "/etc/chromium", PolicyKind::ChromiumFamily},
-        {"google-chrome", {"/opt/google/chrome"}, "/etc/opt/chrome/policies/managed/pravik.json", "/etc/opt",
+        {"chromium",
+         {"/usr/lib/chromium", "/usr/bin/chromium"},
+         "/etc/chromium/policies/managed/pravik.json",
+         "/etc/chromium",
+         PolicyKind::ChromiumFamily},
+        {"google-chrome",
+         {"/opt/google/chrome"},
+         "/etc/opt/chrome/policies/managed/pravik.json",
+         "/etc/opt",
          PolicyKind::ChromiumFamily},
         // Firefox reads the machine's policies from /etc/firefox, the ESR of Debian too
         // (not from /etc/firefox-esr); the folder is not the browser's own.
-        {"firefox-esr", {"/usr/lib/firefox-esr"}, "/etc/firefox/policies/policies.json", "/etc",
+        {"firefox-esr",
+         {"/usr/lib/firefox-esr"},
+         "/etc/firefox/policies/policies.json",
+         "/etc",
          PolicyKind::Firefox},
     };
     return table;
@@ -167,7 +176,8 @@ QString NormaliseSite(const QString& address, QString* error)
             *error = reason;
         return {};
     }
-    QString site = u.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+    QString site = u.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments)
+                       .toString(QUrl::FullyEncoded);
     while (site.endsWith('/'))
         site.chop(1);
     return site;
@@ -199,9 +209,10 @@ QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& origin,
     QJsonObject schemes = handlers.value(QStringLiteral("schemes")).toObject();
     const QJsonObject app{{QStringLiteral("name"), QStringLiteral("Pravik")},
                           {QStringLiteral("path"), handlerPath}};
-    schemes.insert(QLatin1String(kLinkScheme), QJsonObject{{QStringLiteral("action"), QStringLiteral("useHelperApp")},
-                                                            {QStringLiteral("ask"), false},
-                                                            {QStringLiteral("handlers"), QJsonArray{app}}});
+    schemes.insert(QLatin1String(kLinkScheme),
+                   QJsonObject{{QStringLiteral("action"), QStringLiteral("useHelperApp")},
+                               {QStringLiteral("ask"), false},
+                               {QStringLiteral("handlers"), QJsonArray{app}}});
     handlers.insert(QStringLiteral("schemes"), schemes);
     policies.insert(QStringLiteral("Handlers"), handlers);
     // The handler alone still has Firefox ask whether the site may open the link.
@@ -245,7 +256,8 @@ QByteArray RemoveFirefoxPolicy(const QByteArray& existing, QString* error)
 TSiteReport SetSite(const QString& site, const QString& handlerPath)
 {
     TSiteReport r;
-    const QByteArray text = QByteArray("; The school's website for every user of this PC, written by pravik-admin site.\n[")
+    const QByteArray text =
+        QByteArray("; The school's website for every user of this PC, written by pravik-admin site.\n[")
         + win::kSiteSection + "]\nWebUrl=" + site.toUtf8() + '\n';
     if (!writeSystemFile(win::SystemPath(QLatin1String(win::kSiteSettingsPath)), text, r))
         return r;

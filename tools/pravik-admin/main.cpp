@@ -77,7 +77,8 @@ int execProgram(const QStringList& args)
     if (rest.isEmpty())
         return fail(QStringLiteral("exec needs a program"));
     QString error;
-    QStringList argv = QStringList{rest.first()} + PrepareInstance(instance, &error) + HostArguments(rest.mid(1));
+    QStringList argv = QStringList{rest.first()} + PrepareInstance(instance, &error)
+        + HostArguments(rest.mid(1));
     if (!error.isEmpty())
         fail(error);
     std::vector<QByteArray> raw;
@@ -279,8 +280,9 @@ int siteCommand(const QStringList& args)
             out() << "site: not set\n";
             for (const QString& line : DescribeSitePolicies())
                 out() << line << '\n';
-            return fail(QStringLiteral("no school website is set for this PC: students cannot start an exercise "
-                                       "without a link. Set it with: pravik-admin site URL (as root)"));
+            return fail(
+                QStringLiteral("no school website is set for this PC: students cannot start an exercise "
+                               "without a link. Set it with: pravik-admin site URL (as root)"));
         }
         out() << "site: " << site << '\n';
         for (const QString& line : DescribeSitePolicies())

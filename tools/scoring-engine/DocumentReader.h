@@ -13,7 +13,7 @@ namespace doc {
 
 // The character properties of a piece of text as it is shown (styles resolved).
 struct CharProps {
-    QString font;      // the font of Western text
+    QString font; // the font of Western text
     QString fontAsian; // the font of East Asian text
     double sizePt = 0; // size of Western text in points (0: unknown)
     double sizeAsianPt = 0;
@@ -33,10 +33,10 @@ struct Paragraph {
     QString text;
     QList<Run> runs;
     Align align = Align::Left;
-    double firstLineIndentPt = 0;   // negative: hanging
+    double firstLineIndentPt = 0; // negative: hanging
     double firstLineIndentChars = 0; // when the file states the indent in characters
-    double lineSpacingFactor = 1;   // proportional spacing (1.5 = 150 %), 0 when fixed
-    double lineSpacingPt = 0;       // fixed or at-least spacing in points
+    double lineSpacingFactor = 1; // proportional spacing (1.5 = 150 %), 0 when fixed
+    double lineSpacingPt = 0; // fixed or at-least spacing in points
 };
 
 struct Table {
@@ -44,9 +44,9 @@ struct Table {
 };
 
 struct Cell {
-    QString value;        // numbers in the shortest exact decimal form, texts as shown
+    QString value; // numbers in the shortest exact decimal form, texts as shown
     bool numeric = false;
-    QString formula;      // "=SUM(B2:B4)" (Excel spelling), empty when none
+    QString formula; // "=SUM(B2:B4)" (Excel spelling), empty when none
     QString numberFormat; // format code, Excel spelling ("0.00", "#,##0", "0%", "yyyy-mm-dd")
 };
 
@@ -57,12 +57,12 @@ struct Sheet {
 
 struct Slide {
     QString title;
-    QStringList texts;      // every text of the slide, title first
-    int titles = 0;         // placeholders on the slide
+    QStringList texts; // every text of the slide, title first
+    int titles = 0; // placeholders on the slide
     int subtitles = 0;
     int contents = 0;
-    QString layoutType;     // the layout's own type where the file names one
-    QString transition;     // canonical transition key ("fade", "push", ...), empty: none
+    QString layoutType; // the layout's own type where the file names one
+    QString transition; // canonical transition key ("fade", "push", ...), empty: none
 };
 
 enum class Kind { Unknown, Text, Spreadsheet, Presentation };

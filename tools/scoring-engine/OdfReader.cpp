@@ -67,10 +67,10 @@ private:
     const ZipPackage* m_zip;
     QDomDocument m_content, m_styles;
     QHash<QString, StyleDef> m_styleDefs; // family + '/' + name; defaults as family + "/"
-    QHash<QString, QString> m_fontFaces;  // declared name -> family
+    QHash<QString, QString> m_fontFaces; // declared name -> family
     QHash<QString, QDomElement> m_dataStyles;
     QHash<QString, Props> m_paragraphProps; // resolved, by paragraph style name
-    QHash<QString, Props> m_spanProps;      // resolved, by paragraph and span style names
+    QHash<QString, Props> m_spanProps; // resolved, by paragraph and span style names
 };
 
 QString unquote(QString s)
@@ -94,8 +94,8 @@ void OdfDocument::addStyle(const QDomElement& s, bool isDefault)
         }
     }
     const QString family = s.attribute(QStringLiteral("style:family"));
-    m_styleDefs.insert(family + QLatin1Char('/') + (isDefault ? QString() : s.attribute(QStringLiteral("style:name"))),
-                       def);
+    m_styleDefs.insert(
+        family + QLatin1Char('/') + (isDefault ? QString() : s.attribute(QStringLiteral("style:name"))), def);
 }
 
 void OdfDocument::collectStyles(const QDomElement& root)
@@ -134,7 +134,9 @@ void OdfDocument::apply(Props& into, const QString& family, const QString& name,
     for (auto p = it->props.constBegin(); p != it->props.constEnd(); ++p) {
         if (p.value().endsWith(QLatin1Char('%')) && p.key().contains(QLatin1String("font-size"))) {
             const double base = LengthPt(into.value(p.key()));
-            into.insert(p.key(), QString::number(base * QStringView(p.value()).chopped(1).toDouble() / 100) + QStringLiteral("pt"));
+            into.insert(p.key(),
+                        QString::number(base * QStringView(p.value()).chopped(1).toDouble() / 100)
+                            + QStringLiteral("pt"));
         } else {
             into.insert(p.key(), p.value());
         }
@@ -158,7 +160,8 @@ CharProps OdfDocument::charProps(const Props& p, const QString& text) const
     c.sizeAsianPt = LengthPt(p.value(QStringLiteral("style:font-size-asian")));
     const bool asian = hasCjk(text);
     const auto bold = [](const QString& w) { return w == QLatin1String("bold") || w.toInt() >= 600; };
-    c.bold = bold(p.value(asian ? QStringLiteral("style:font-weight-asian") : QStringLiteral("fo:font-weight")));
+    c.bold = bold(
+        p.value(asian ? QStringLiteral("style:font-weight-asian") : QStringLiteral("fo:font-weight")));
     c.italic = p.value(asian ? QStringLiteral("style:font-style-asian") : QStringLiteral("fo:font-style"))
         == QLatin1String("italic");
     const QString ul = p.value(QStringLiteral("style:text-underline-style"));
@@ -171,7 +174,8 @@ QString spacing(const QDomElement& c)
 {
     const QString tag = c.tagName();
     if (tag == QLatin1String("text:s"))
-        return QString(qBound(1, c.attribute(QStringLiteral("text:c"), QStringLiteral("1")).toInt(), 1000), QLatin1Char(' '));
+        return QString(qBound(1, c.attribute(QStringLiteral("text:c"), QStringLiteral("1")).toInt(), 1000),
+                       QLatin1Char(' '));
     if (tag == QLatin1String("text:tab"))
         return QStringLiteral("\t");
     if (tag == QLatin1String("text:line-break"))
@@ -255,8 +259,9 @@ Paragraph OdfDocument::paragraph(const QDomElement& p)
     else if (align == QLatin1String("end") || align == QLatin1String("right"))
         para.align = Align::Right;
     else if (align == QLatin1String("justify"))
-        para.align = props.value(QStringLiteral("fo:text-align-last")) == QLatin1String("justify") ? Align::Distributed
-                                                                                              : Align::Justify;
+        para.align = props.value(QStringLiteral("fo:text-align-last")) == QLatin1String("justify")
+            ? Align::Distributed
+            : Align::Justify;
     para.firstLineIndentPt = LengthPt(props.value(QStringLiteral("fo:text-indent")));
     const QString lh = props.value(QStringLiteral("fo:line-height"));
     if (lh.endsWith(QLatin1Char('%'))) {
@@ -324,8 +329,9 @@ QString OdfDocument::dataStyleCode(const QString& name, int depth) const
         const bool isLong = c.attribute(QStringLiteral("number:style")) == QLatin1String("long");
         if (tag == QLatin1String("number:number") || tag == QLatin1String("number:scientific-number")) {
             const int decimals = qBound(0, c.attribute(QStringLiteral("number:decimal-places")).toInt(), 30);
-            code += c.attribute(QStringLiteral("number:grouping")) == QLatin1String("true") ? QStringLiteral("#,##0")
-                                                                                             : QStringLiteral("0");
+            code += c.attribute(QStringLiteral("number:grouping")) == QLatin1String("true")
+                ? QStringLiteral("#,##0")
+                : QStringLiteral("0");
             if (decimals > 0)
                 code += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
             if (tag == QLatin1String("number:scientific-number"))
@@ -397,7 +403,8 @@ QString odfFormula(QString f)
                 if (part.startsWith(QLatin1Char('.')))
                     part = part.mid(1);
                 else if (part.contains(QLatin1Char('.')))
-                    part = unquote(part.section(QLatin1Char('.'), 0, -2)) + QLatin1Char('!') + part.section(QLatin1Char('.'), -1);
+                    part = unquote(part.section(QLatin1Char('.'), 0, -2)) + QLatin1Char('!')
+                        + part.section(QLatin1Char('.'), -1);
                 parts << part;
             }
             out += parts.join(QLatin1Char(':'));
@@ -424,20 +431,35 @@ void OdfDocument::readSheets(const QDomElement& body, Document& d)
             for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
                 const QString tag = c.tagName();
                 if (tag == QLatin1String("table:table-column")) {
-                    const int n = qBound(1, c.attribute(QStringLiteral("table:number-columns-repeated"), QStringLiteral("1")).toInt(), 16384);
+                    const int n = qBound(
+                        1,
+                        c.attribute(QStringLiteral("table:number-columns-repeated"), QStringLiteral("1"))
+                            .toInt(),
+                        16384);
                     for (int i = 0; i < n && columnStyles.size() < 1024; ++i)
                         columnStyles << c.attribute(QStringLiteral("table:default-cell-style-name"));
                 } else if (tag == QLatin1String("table:table-row")) {
-                    const int repeat = qBound(1, c.attribute(QStringLiteral("table:number-rows-repeated"), QStringLiteral("1")).toInt(), 1048576);
+                    const int repeat = qBound(
+                        1,
+                        c.attribute(QStringLiteral("table:number-rows-repeated"), QStringLiteral("1"))
+                            .toInt(),
+                        1048576);
                     const QString rowStyle = c.attribute(QStringLiteral("table:default-cell-style-name"));
                     int col = 1;
-                    for (QDomElement cell = c.firstChildElement(); !cell.isNull(); cell = cell.nextSiblingElement()) {
+                    for (QDomElement cell = c.firstChildElement(); !cell.isNull();
+                         cell = cell.nextSiblingElement()) {
                         if (cell.tagName() != QLatin1String("table:table-cell")
                             && cell.tagName() != QLatin1String("table:covered-table-cell"))
                             continue;
-                        const int span = qBound(1, cell.attribute(QStringLiteral("table:number-columns-repeated"), QStringLiteral("1")).toInt(), 16384);
-                        const QString type = cell.attribute(QStringLiteral("office:value-type"),
-                                                            cell.attribute(QStringLiteral("calcext:value-type")));
+                        const int span = qBound(
+                            1,
+                            cell.attribute(QStringLiteral("table:number-columns-repeated"),
+                                           QStringLiteral("1"))
+                                .toInt(),
+                            16384);
+                        const QString type = cell.attribute(
+                            QStringLiteral("office:value-type"),
+                            cell.attribute(QStringLiteral("calcext:value-type")));
                         const QString formula = cell.attribute(QStringLiteral("table:formula"));
                         const QString text = plainText(cell);
                         if (!type.isEmpty() || !formula.isEmpty() || !text.isEmpty()) {
@@ -445,7 +467,8 @@ void OdfDocument::readSheets(const QDomElement& body, Document& d)
                             if (type == QLatin1String("float") || type == QLatin1String("percentage")
                                 || type == QLatin1String("currency")) {
                                 out.numeric = true;
-                                out.value = QString::number(cell.attribute(QStringLiteral("office:value")).toDouble(), 'g', 15);
+                                out.value = QString::number(
+                                    cell.attribute(QStringLiteral("office:value")).toDouble(), 'g', 15);
                             } else if (type == QLatin1String("date")) {
                                 out.value = cell.attribute(QStringLiteral("office:date-value"));
                             } else if (type == QLatin1String("boolean")) {
@@ -472,7 +495,8 @@ void OdfDocument::readSheets(const QDomElement& body, Document& d)
                         col += span;
                     }
                     row += repeat;
-                } else if (tag == QLatin1String("table:table-header-rows") || tag == QLatin1String("table:table-rows")
+                } else if (tag == QLatin1String("table:table-header-rows")
+                           || tag == QLatin1String("table:table-rows")
                            || tag == QLatin1String("table:table-row-group")
                            || tag == QLatin1String("table:table-column-group")
                            || tag == QLatin1String("table:table-header-columns")
@@ -493,11 +517,13 @@ void OdfDocument::readSlides(const QDomElement& body, Document& d)
         Slide slide;
         Props pageProps;
         apply(pageProps, QStringLiteral("drawing-page"), page.attribute(QStringLiteral("draw:style-name")));
-        slide.transition = TransitionFromOdf(pageProps.value(QStringLiteral("smil:type")),
-                                             pageProps.value(QStringLiteral("presentation:transition-style")));
+        slide.transition = TransitionFromOdf(
+            pageProps.value(QStringLiteral("smil:type")),
+            pageProps.value(QStringLiteral("presentation:transition-style")));
         const QDomNodeList filters = page.elementsByTagName(QStringLiteral("anim:transitionFilter"));
         if (slide.transition.isEmpty() && !filters.isEmpty())
-            slide.transition = TransitionFromOdf(filters.at(0).toElement().attribute(QStringLiteral("smil:type")), {});
+            slide.transition = TransitionFromOdf(
+                filters.at(0).toElement().attribute(QStringLiteral("smil:type")), {});
         const std::function<void(const QDomElement&)> shapes = [&](const QDomElement& e) {
             for (QDomElement s = e.firstChildElement(); !s.isNull(); s = s.nextSiblingElement()) {
                 const QString tag = s.tagName();
@@ -570,14 +596,8 @@ ReadResult OdfDocument::read(const QByteArray& flat)
 
 } // namespace
 
-ReadResult ReadOdf(const ZipPackage& zip)
-{
-    return OdfDocument(&zip).read();
-}
+ReadResult ReadOdf(const ZipPackage& zip) { return OdfDocument(&zip).read(); }
 
-ReadResult ReadFlatOdf(const QByteArray& xml)
-{
-    return OdfDocument(nullptr).read(xml);
-}
+ReadResult ReadFlatOdf(const QByteArray& xml) { return OdfDocument(nullptr).read(xml); }
 
 } // namespace doc

@@ -39,11 +39,12 @@ namespace {
 // and add nothing to a conversion, so the binary beside it is started when it is there.
 QString officeProgram()
 {
-    const QString launcher =
-        QStandardPaths::findExecutable(qEnvironmentVariable("PRAVIK_ENGINE_SOFFICE", QStringLiteral("soffice")));
+    const QString launcher = QStandardPaths::findExecutable(
+        qEnvironmentVariable("PRAVIK_ENGINE_SOFFICE", QStringLiteral("soffice")));
     if (launcher.isEmpty())
         return {};
-    const QString binary = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath() + QStringLiteral("/soffice.bin");
+    const QString binary = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath()
+        + QStringLiteral("/soffice.bin");
     return QFileInfo(binary).isExecutable() ? binary : launcher;
 }
 
@@ -73,9 +74,10 @@ bool convertWarm(const QString& socketPath, const QString& input, const QString&
     if (!s.waitForConnected(std::min(2000, limitMs)))
         return false;
     QDir().mkpath(outDir);
-    const QJsonObject request{{QStringLiteral("in"), input},
-                              {QStringLiteral("out"), outDir + QStringLiteral("/document.") + targetExtension},
-                              {QStringLiteral("target"), targetExtension}};
+    const QJsonObject request{
+        {QStringLiteral("in"), input},
+        {QStringLiteral("out"), outDir + QStringLiteral("/document.") + targetExtension},
+        {QStringLiteral("target"), targetExtension}};
     s.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     if (!s.waitForBytesWritten(left()))
         return false;
@@ -127,9 +129,17 @@ Conversion ConvertDocument(const QString& hostPath, const QString& targetExtensi
         return c;
     }
     const QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                           QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
-                           QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
-                           QStringLiteral("--convert-to"), targetExtension, QStringLiteral("--outdir"), outDir, input};
+                           QStringLiteral("--headless"),
+                           QStringLiteral("--invisible"),
+                           QStringLiteral("--norestore"),
+                           QStringLiteral("--nologo"),
+                           QStringLiteral("--nodefault"),
+                           QStringLiteral("--nolockcheck"),
+                           QStringLiteral("--convert-to"),
+                           targetExtension,
+                           QStringLiteral("--outdir"),
+                           outDir,
+                           input};
     QElapsedTimer spent;
     spent.start();
     win::JobRun run = win::RunInJob(office, args, ConversionTimeLimitMs());

@@ -14,7 +14,7 @@ namespace doc {
 
 struct Conversion {
     bool ok = false;
-    QString error;    // Chinese, for the result's detail
+    QString error; // Chinese, for the result's detail
     QByteArray bytes; // the converted file
 };
 

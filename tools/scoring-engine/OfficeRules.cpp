@@ -16,7 +16,8 @@ QString para(const QStringList& p, int n) { return n - 1 < p.size() ? p.at(n - 1
 bool hasCjk(const QString& s)
 {
     for (QChar c : s)
-        if ((c.unicode() >= 0x2E80 && c.unicode() <= 0x9FFF) || (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF))
+        if ((c.unicode() >= 0x2E80 && c.unicode() <= 0x9FFF)
+            || (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF))
             return true;
     return false;
 }
@@ -38,9 +39,9 @@ int yesNo(const QString& v)
 {
     if (v.isEmpty())
         return -1;
-    static const QStringList no = {QStringLiteral("否"), QStringLiteral("0"), QStringLiteral("false"),
-                                   QStringLiteral("no"), QStringLiteral("无"), QStringLiteral("不加粗"),
-                                   QStringLiteral("不倾斜"), QStringLiteral("无下划线")};
+    static const QStringList no = {
+        QStringLiteral("否"), QStringLiteral("0"),      QStringLiteral("false"),  QStringLiteral("no"),
+        QStringLiteral("无"), QStringLiteral("不加粗"), QStringLiteral("不倾斜"), QStringLiteral("无下划线")};
     return no.contains(v, Qt::CaseInsensitive) ? 0 : 1;
 }
 
@@ -57,7 +58,8 @@ struct Indent {
 Indent indentFromName(const QString& v)
 {
     Indent in;
-    static const QRegularExpression re(QStringLiteral("^(-?[0-9]*\\.?[0-9]+)\\s*(字符|字|个字符|磅|pt|厘米|cm|毫米|mm)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(-?[0-9]*\\.?[0-9]+)\\s*(字符|字|个字符|磅|pt|厘米|cm|毫米|mm)?$"));
     const QRegularExpressionMatch m = re.match(v.trimmed());
     if (!m.hasMatch())
         return in;
@@ -92,13 +94,15 @@ Spacing spacingFromName(QString v)
         v = QStringLiteral("1");
     else if (v == QStringLiteral("双倍") || v == QStringLiteral("双倍行距"))
         v = QStringLiteral("2");
-    static const QRegularExpression re(QStringLiteral("^(固定值|最小值)?\\s*([0-9]*\\.?[0-9]+)\\s*(倍|倍行距|磅|pt)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(固定值|最小值)?\\s*([0-9]*\\.?[0-9]+)\\s*(倍|倍行距|磅|pt)?$"));
     const QRegularExpressionMatch m = re.match(v);
     if (!m.hasMatch())
         return s;
     s.valid = true;
     const double n = m.captured(2).toDouble();
-    if (!m.captured(1).isEmpty() || m.captured(3) == QStringLiteral("磅") || m.captured(3) == QLatin1String("pt"))
+    if (!m.captured(1).isEmpty() || m.captured(3) == QStringLiteral("磅")
+        || m.captured(3) == QLatin1String("pt"))
         s.pt = n;
     else
         s.factor = n;
@@ -162,7 +166,8 @@ OfficeVerdict paragraphFormat(const QStringList& p, const Document& d, bool body
     v.what = name + QLatin1Char(' ') + wants.join(QStringLiteral("、"));
 
     if (targets.isEmpty()) {
-        v.found = locator.isEmpty() ? QStringLiteral("文档中没有") + name : QStringLiteral("文档中没有含“") + locator + QStringLiteral("”的段落");
+        v.found = locator.isEmpty() ? QStringLiteral("文档中没有") + name
+                                    : QStringLiteral("文档中没有含“") + locator + QStringLiteral("”的段落");
         return v;
     }
     // Each property is reported once, by the first piece of text that differs.
@@ -181,7 +186,8 @@ OfficeVerdict paragraphFormat(const QStringList& p, const Document& d, bool body
             if (paraSize == 0)
                 paraSize = runSize(r);
             if (!font.isEmpty() && !SameFont(runFont(r), font))
-                report(QStringLiteral("字体"), runFont(r).isEmpty() ? QStringLiteral("(未设置)") : runFont(r), font);
+                report(QStringLiteral("字体"), runFont(r).isEmpty() ? QStringLiteral("(未设置)") : runFont(r),
+                       font);
             if (size > 0 && !near(runSize(r), size, 0.05))
                 report(QStringLiteral("字号"), FontSizeDisplay(runSize(r)), FontSizeDisplay(size));
             if (bold >= 0 && r.props.bold != (bold == 1))
@@ -189,7 +195,8 @@ OfficeVerdict paragraphFormat(const QStringList& p, const Document& d, bool body
             if (italic >= 0 && r.props.italic != (italic == 1))
                 report(QStringLiteral("倾斜"), yesNoDisplay(r.props.italic), yesNoDisplay(italic == 1));
             if (underline >= 0 && r.props.underline != (underline == 1))
-                report(QStringLiteral("下划线"), yesNoDisplay(r.props.underline), yesNoDisplay(underline == 1));
+                report(QStringLiteral("下划线"), yesNoDisplay(r.props.underline),
+                       yesNoDisplay(underline == 1));
         }
         if (checkAlign && par->align != align)
             report(QStringLiteral("对齐方式"), AlignDisplay(par->align), AlignDisplay(align));
@@ -202,18 +209,21 @@ OfficeVerdict paragraphFormat(const QStringList& p, const Document& d, bool body
             } else {
                 const double fontPt = paraSize > 0 ? paraSize : 12;
                 const double want = indent.inChars ? indent.chars * fontPt : indent.pt;
-                const double have = par->firstLineIndentChars != 0 ? par->firstLineIndentChars * fontPt : par->firstLineIndentPt;
+                const double have = par->firstLineIndentChars != 0 ? par->firstLineIndentChars * fontPt
+                                                                   : par->firstLineIndentPt;
                 ok = near(have, want, std::max(1.0, std::fabs(want) * 0.1));
                 found = QString::number(have, 'f', 1) + QStringLiteral("磅");
                 if (indent.inChars)
-                    found += QStringLiteral("(约") + QString::number(have / fontPt, 'f', 1) + QStringLiteral("字符)");
+                    found += QStringLiteral("(约") + QString::number(have / fontPt, 'f', 1)
+                        + QStringLiteral("字符)");
             }
             if (!ok)
                 report(QStringLiteral("首行缩进"), found, para(p, 5));
         }
         if (spacing.valid) {
-            const bool ok = spacing.factor > 0 ? near(par->lineSpacingFactor, spacing.factor, 0.01)
-                                               : (par->lineSpacingFactor == 0 && near(par->lineSpacingPt, spacing.pt, 0.1));
+            const bool ok = spacing.factor > 0
+                ? near(par->lineSpacingFactor, spacing.factor, 0.01)
+                : (par->lineSpacingFactor == 0 && near(par->lineSpacingPt, spacing.pt, 0.1));
             if (!ok)
                 report(QStringLiteral("行距"), spacingDisplay(*par), para(p, 6));
         }
@@ -228,7 +238,8 @@ OfficeVerdict containsText(const QStringList& p, const Document& d)
     OfficeVerdict v;
     const QString text = para(p, 1);
     const bool last = !para(p, 2).isEmpty();
-    v.what = (last ? QStringLiteral("文末段落含 “") : QStringLiteral("文档含 “")) + text + QStringLiteral("”");
+    v.what = (last ? QStringLiteral("文末段落含 “") : QStringLiteral("文档含 “")) + text
+        + QStringLiteral("”");
     QString lastText, all;
     for (const Paragraph& par : d.paragraphs) {
         all += par.text + QLatin1Char('\n');
@@ -267,7 +278,8 @@ OfficeVerdict tableRule(const QStringList& p, const Document& d)
         }
         seen << QStringLiteral("%1行%2列").arg(t.rows.size()).arg(maxCols);
     }
-    v.found = seen.isEmpty() ? QStringLiteral("文档中没有表格") : QStringLiteral("文档中的表格为 ") + seen.join(QStringLiteral("、"));
+    v.found = seen.isEmpty() ? QStringLiteral("文档中没有表格")
+                             : QStringLiteral("文档中的表格为 ") + seen.join(QStringLiteral("、"));
     return v;
 }
 
@@ -283,7 +295,10 @@ const Sheet* sheetOf(const Document& d, const QString& name)
     return nullptr;
 }
 
-QString sheetLabel(const QString& name) { return name.isEmpty() ? QString() : QStringLiteral("工作表“") + name + QStringLiteral("”的"); }
+QString sheetLabel(const QString& name)
+{
+    return name.isEmpty() ? QString() : QStringLiteral("工作表“") + name + QStringLiteral("”的");
+}
 
 QString normalizedFormula(QString f)
 {
@@ -345,7 +360,8 @@ OfficeVerdict cellRule(int rule, const QStringList& p, const Document& d)
     const int kind = rule - 3; // 7003 value, 7004 formula, 7005 number format
     v.what = label + QString::fromUtf8(kWhat[kind]) + QStringLiteral(" “") + want + QStringLiteral("”");
     if (!sheet) {
-        v.found = sheetName.isEmpty() ? QStringLiteral("工作簿中没有工作表") : QStringLiteral("没有工作表“") + sheetName + QStringLiteral("”");
+        v.found = sheetName.isEmpty() ? QStringLiteral("工作簿中没有工作表")
+                                      : QStringLiteral("没有工作表“") + sheetName + QStringLiteral("”");
         return v;
     }
     // A range ("B2:C4") for number formats: every cell of it.
@@ -372,20 +388,23 @@ OfficeVerdict cellRule(int rule, const QStringList& p, const Document& d)
             if (kind == 0) {
                 bool wantNumber = false, haveNumber = false;
                 const double w = want.toDouble(&wantNumber), h = cell.value.toDouble(&haveNumber);
-                ok = (wantNumber && cell.numeric && haveNumber) ? near(h, w, 1e-9 * std::max(1.0, std::fabs(w)))
-                                                               : cell.value.trimmed() == want;
-                found = cell.value.isEmpty() ? QStringLiteral("空") : QStringLiteral("“") + cell.value + QStringLiteral("”");
+                ok = (wantNumber && cell.numeric && haveNumber)
+                    ? near(h, w, 1e-9 * std::max(1.0, std::fabs(w)))
+                    : cell.value.trimmed() == want;
+                found = cell.value.isEmpty() ? QStringLiteral("空")
+                                             : QStringLiteral("“") + cell.value + QStringLiteral("”");
             } else if (kind == 1) {
                 ok = !cell.formula.isEmpty() && normalizedFormula(cell.formula) == normalizedFormula(want);
-                found = cell.formula.isEmpty() ? QStringLiteral("没有公式") : QStringLiteral("“") + cell.formula + QStringLiteral("”");
+                found = cell.formula.isEmpty() ? QStringLiteral("没有公式")
+                                               : QStringLiteral("“") + cell.formula + QStringLiteral("”");
             } else {
                 ok = normalizedFormat(cell.numberFormat) == normalizedFormat(want);
                 found = QStringLiteral("“") + formatDisplay(cell.numberFormat) + QStringLiteral("”");
             }
             if (!ok) {
                 v.found = sheetLabel(sheetName) + QStringLiteral("单元格") + at
-                    + QString::fromUtf8(kWhat[kind]).replace(QStringLiteral("为"), QString()) + QStringLiteral("为 ")
-                    + found + QStringLiteral("，应为 “") + want + QStringLiteral("”");
+                    + QString::fromUtf8(kWhat[kind]).replace(QStringLiteral("为"), QString())
+                    + QStringLiteral("为 ") + found + QStringLiteral("，应为 “") + want + QStringLiteral("”");
                 return v;
             }
         }
@@ -405,7 +424,8 @@ OfficeVerdict sheetNameRule(const QStringList& p, const Document& d)
         names << s.name;
     v.passed = !name.isEmpty() && (position > 0 ? names.value(position - 1) == name : names.contains(name));
     if (!v.passed)
-        v.found = QStringLiteral("工作表为 ") + (names.isEmpty() ? QStringLiteral("(无)") : names.join(QStringLiteral("、")));
+        v.found = QStringLiteral("工作表为 ")
+            + (names.isEmpty() ? QStringLiteral("(无)") : names.join(QStringLiteral("、")));
     return v;
 }
 
@@ -422,7 +442,8 @@ OfficeVerdict slideRule(int rule, const QStringList& p, const Document& d)
             slides << i;
     else
         slides << number;
-    const QString label = which.isEmpty() ? QStringLiteral("每张幻灯片") : QStringLiteral("第%1张幻灯片").arg(number);
+    const QString label = which.isEmpty() ? QStringLiteral("每张幻灯片")
+                                          : QStringLiteral("第%1张幻灯片").arg(number);
     static const char* const kWhat[] = {"标题为", "版式为", "切换效果为", "含文字"};
     const int kind = rule - 3; // 8003 title, 8004 layout, 8005 transition, 8006 text
     v.what = label + QString::fromUtf8(kWhat[kind]) + QStringLiteral(" “") + want + QStringLiteral("”");
@@ -449,7 +470,8 @@ OfficeVerdict slideRule(int rule, const QStringList& p, const Document& d)
         bool ok = false;
         if (kind == 0) {
             ok = s.title.simplified() == want.simplified();
-            found = s.title.isEmpty() ? QStringLiteral("标题为空") : QStringLiteral("标题为 “") + s.title + QStringLiteral("”");
+            found = s.title.isEmpty() ? QStringLiteral("标题为空")
+                                      : QStringLiteral("标题为 “") + s.title + QStringLiteral("”");
         } else if (kind == 1) {
             ok = LayoutOf(s) == LayoutFromName(want);
             found = QStringLiteral("版式为 ") + LayoutOf(s);
@@ -479,18 +501,24 @@ struct OfficeRule {
 const QList<OfficeRule>& rules()
 {
     static const QList<OfficeRule> table = {
-        {6003, Kind::Text, [](const QStringList& p, const Document& d) { return paragraphFormat(p, d, false); }},
-        {6004, Kind::Text, [](const QStringList& p, const Document& d) { return paragraphFormat(p, d, true); }},
+        {6003, Kind::Text,
+         [](const QStringList& p, const Document& d) { return paragraphFormat(p, d, false); }},
+        {6004, Kind::Text,
+         [](const QStringList& p, const Document& d) { return paragraphFormat(p, d, true); }},
         {6005, Kind::Text, containsText},
         {6006, Kind::Text, tableRule},
         {7003, Kind::Spreadsheet, [](const QStringList& p, const Document& d) { return cellRule(3, p, d); }},
         {7004, Kind::Spreadsheet, [](const QStringList& p, const Document& d) { return cellRule(4, p, d); }},
         {7005, Kind::Spreadsheet, [](const QStringList& p, const Document& d) { return cellRule(5, p, d); }},
         {7006, Kind::Spreadsheet, sheetNameRule},
-        {8003, Kind::Presentation, [](const QStringList& p, const Document& d) { return slideRule(3, p, d); }},
-        {8004, Kind::Presentation, [](const QStringList& p, const Document& d) { return slideRule(4, p, d); }},
-        {8005, Kind::Presentation, [](const QStringList& p, const Document& d) { return slideRule(5, p, d); }},
-        {8006, Kind::Presentation, [](const QStringList& p, const Document& d) { return slideRule(6, p, d); }},
+        {8003, Kind::Presentation,
+         [](const QStringList& p, const Document& d) { return slideRule(3, p, d); }},
+        {8004, Kind::Presentation,
+         [](const QStringList& p, const Document& d) { return slideRule(4, p, d); }},
+        {8005, Kind::Presentation,
+         [](const QStringList& p, const Document& d) { return slideRule(5, p, d); }},
+        {8006, Kind::Presentation,
+         [](const QStringList& p, const Document& d) { return slideRule(6, p, d); }},
     };
     return table;
 }
@@ -506,19 +534,20 @@ const OfficeRule* ruleOf(int knowledge)
 QString kindName(Kind k)
 {
     switch (k) {
-    case Kind::Text: return QStringLiteral("文字文档");
-    case Kind::Spreadsheet: return QStringLiteral("电子表格");
-    case Kind::Presentation: return QStringLiteral("演示文稿");
-    default: return QStringLiteral("未知文档");
+    case Kind::Text:
+        return QStringLiteral("文字文档");
+    case Kind::Spreadsheet:
+        return QStringLiteral("电子表格");
+    case Kind::Presentation:
+        return QStringLiteral("演示文稿");
+    default:
+        return QStringLiteral("未知文档");
     }
 }
 
 } // namespace
 
-int OfficeRuleGroup(int knowledge)
-{
-    return ruleOf(knowledge) ? knowledge / 1000 : 0;
-}
+int OfficeRuleGroup(int knowledge) { return ruleOf(knowledge) ? knowledge / 1000 : 0; }
 
 OfficeVerdict GradeOfficeStep(int knowledge, const QStringList& paras, const ReadResult& read)
 {
@@ -534,7 +563,8 @@ OfficeVerdict GradeOfficeStep(int knowledge, const QStringList& paras, const Rea
         v.found = read.error;
     } else if (read.document.kind != rule->kind) {
         v.passed = false;
-        v.found = QStringLiteral("文档是") + kindName(read.document.kind) + QStringLiteral("，应为") + kindName(rule->kind);
+        v.found = QStringLiteral("文档是") + kindName(read.document.kind) + QStringLiteral("，应为")
+            + kindName(rule->kind);
     }
     return v;
 }

@@ -9,7 +9,7 @@
 
 struct OfficeVerdict {
     bool passed = false;
-    QString what;  // what the step checks ("标题 黑体、二号、居中")
+    QString what; // what the step checks ("标题 黑体、二号、居中")
     QString found; // when it failed: what was found ("标题字体为 宋体，应为 黑体")
 };
 

@@ -23,8 +23,8 @@ struct SizeName {
 };
 // Chinese font size names and their points.
 const SizeName kSizeNames[] = {
-    {"初号", 42}, {"小初", 36}, {"一号", 26}, {"小一", 24}, {"二号", 22}, {"小二", 18},
-    {"三号", 16}, {"小三", 15}, {"四号", 14}, {"小四", 12}, {"五号", 10.5}, {"小五", 9},
+    {"初号", 42},  {"小初", 36},  {"一号", 26},  {"小一", 24}, {"二号", 22},   {"小二", 18},
+    {"三号", 16},  {"小三", 15},  {"四号", 14},  {"小四", 12}, {"五号", 10.5}, {"小五", 9},
     {"六号", 7.5}, {"小六", 6.5}, {"七号", 5.5}, {"八号", 5},
 };
 
@@ -94,7 +94,8 @@ QString TransitionFromOoxml(const QString& elementName)
 QString TransitionFromName(const QString& name)
 {
     for (const TransitionTerm& t : Transitions())
-        if (nameMatches(t.names, name) || name.trimmed().compare(QLatin1String(t.key), Qt::CaseInsensitive) == 0)
+        if (nameMatches(t.names, name)
+            || name.trimmed().compare(QLatin1String(t.key), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(t.key);
     return {};
 }
@@ -130,7 +131,10 @@ QString LayoutOf(const Slide& slide)
     for (const LayoutTerm& l : Layouts())
         if (slide.titles == l.titles && slide.subtitles == l.subtitles && slide.contents == l.contents)
             return QString::fromUtf8(l.name);
-    return QStringLiteral("其他版式(标题%1,副标题%2,内容%3)").arg(slide.titles).arg(slide.subtitles).arg(slide.contents);
+    return QStringLiteral("其他版式(标题%1,副标题%2,内容%3)")
+        .arg(slide.titles)
+        .arg(slide.subtitles)
+        .arg(slide.contents);
 }
 
 QString LayoutFromName(const QString& name)
@@ -146,7 +150,8 @@ double FontSizeFromName(const QString& name)
     QString n = name.trimmed();
     if (n.startsWith(QStringLiteral("小")) && n.endsWith(QStringLiteral("号")))
         n.chop(1); // 小四号 = 小四
-    static const QRegularExpression unit(QStringLiteral("\\s*(磅|pt|points?)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unit(QStringLiteral("\\s*(磅|pt|points?)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     n.remove(unit);
     for (const SizeName& s : kSizeNames)
         if (n == QString::fromUtf8(s.name))
@@ -185,7 +190,8 @@ QString AlignDisplay(Align align)
 
 double LengthPt(const QString& length)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(-?[0-9]*\\.?[0-9]+)\\s*(pt|cm|mm|in|inch|pc|px)?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(-?[0-9]*\\.?[0-9]+)\\s*(pt|cm|mm|in|inch|pc|px)?\\s*$"));
     const QRegularExpressionMatch m = re.match(length);
     if (!m.hasMatch())
         return 0;
@@ -211,8 +217,13 @@ namespace doc {
 namespace {
 // The common Chinese fonts under their names in Chinese, English and their old GB names.
 const char* const kFontAliases[] = {
-    "黑体|simhei", "宋体|simsun|新宋体|nsimsun", "楷体|kaiti|楷体_gb2312|kaiti_gb2312",
-    "仿宋|fangsong|仿宋_gb2312|fangsong_gb2312", "微软雅黑|microsoft yahei", "隶书|lisu", "幼圆|youyuan",
+    "黑体|simhei",
+    "宋体|simsun|新宋体|nsimsun",
+    "楷体|kaiti|楷体_gb2312|kaiti_gb2312",
+    "仿宋|fangsong|仿宋_gb2312|fangsong_gb2312",
+    "微软雅黑|microsoft yahei",
+    "隶书|lisu",
+    "幼圆|youyuan",
 };
 
 QString fontKey(const QString& name)

@@ -10,8 +10,8 @@
 namespace doc {
 
 struct TransitionTerm {
-    const char* key;   // canonical key, as the reader reports it
-    const char* odf;   // smil:type of OpenDocument ("" none)
+    const char* key; // canonical key, as the reader reports it
+    const char* odf; // smil:type of OpenDocument ("" none)
     const char* ooxml; // element name under p:transition
     const char* names; // what a step may call it, separated by '|'
 };
@@ -25,7 +25,7 @@ QString TransitionFromName(const QString& name);
 QString TransitionDisplay(const QString& key);
 
 struct LayoutTerm {
-    const char* name;  // the name reported and preferred in steps
+    const char* name; // the name reported and preferred in steps
     int titles, subtitles, contents; // placeholders that make the layout
     const char* ooxmlType; // p:sldLayout type
     const char* names; // other names a step may use, separated by '|'

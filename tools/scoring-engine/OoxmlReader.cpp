@@ -25,11 +25,13 @@ QHash<QString, QString> relationships(const ZipPackage& zip, const QString& part
 {
     QHash<QString, QString> out;
     const QString dir = part.section(QLatin1Char('/'), 0, -2);
-    const QString relsName = dir + QStringLiteral("/_rels/") + part.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+    const QString relsName = dir + QStringLiteral("/_rels/") + part.section(QLatin1Char('/'), -1)
+        + QStringLiteral(".rels");
     QDomDocument rels;
     if (!loadPart(zip, relsName, rels))
         return out;
-    for (QDomElement r = rels.documentElement().firstChildElement(); !r.isNull(); r = r.nextSiblingElement()) {
+    for (QDomElement r = rels.documentElement().firstChildElement(); !r.isNull();
+         r = r.nextSiblingElement()) {
         QString target = r.attribute(QStringLiteral("Target"));
         if (target.startsWith(QLatin1Char('/')))
             target = target.mid(1);
@@ -53,7 +55,8 @@ int toggle(const QDomElement& e)
 {
     if (e.isNull())
         return -1;
-    const QString v = e.attribute(QStringLiteral("w:val"), e.attribute(QStringLiteral("val"), QStringLiteral("1")));
+    const QString v = e.attribute(QStringLiteral("w:val"),
+                                  e.attribute(QStringLiteral("val"), QStringLiteral("1")));
     return (v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off")) ? 0 : 1;
 }
 
@@ -91,7 +94,8 @@ void overlayRun(WordProps& p, const QDomElement& rPr)
         return;
     const QDomElement fonts = rPr.firstChildElement(QStringLiteral("w:rFonts"));
     if (!fonts.isNull()) {
-        const QString ascii = fonts.attribute(QStringLiteral("w:ascii"), fonts.attribute(QStringLiteral("w:hAnsi")));
+        const QString ascii = fonts.attribute(QStringLiteral("w:ascii"),
+                                              fonts.attribute(QStringLiteral("w:hAnsi")));
         if (!ascii.isEmpty())
             p.font = ascii;
         if (fonts.hasAttribute(QStringLiteral("w:eastAsia")))
@@ -146,11 +150,16 @@ public:
         if (!loadPart(m_zip, mainPart, main))
             return false;
         QDomDocument styles;
-        if (loadPart(m_zip, mainPart.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/styles.xml"), styles)) {
+        if (loadPart(m_zip, mainPart.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/styles.xml"),
+                     styles)) {
             const QDomElement root = styles.documentElement();
             const QDomElement defaults = root.firstChildElement(QStringLiteral("w:docDefaults"));
-            overlayRun(m_defaults, defaults.firstChildElement(QStringLiteral("w:rPrDefault")).firstChildElement(QStringLiteral("w:rPr")));
-            overlayPara(m_defaults, defaults.firstChildElement(QStringLiteral("w:pPrDefault")).firstChildElement(QStringLiteral("w:pPr")));
+            overlayRun(m_defaults,
+                       defaults.firstChildElement(QStringLiteral("w:rPrDefault"))
+                           .firstChildElement(QStringLiteral("w:rPr")));
+            overlayPara(m_defaults,
+                        defaults.firstChildElement(QStringLiteral("w:pPrDefault"))
+                            .firstChildElement(QStringLiteral("w:pPr")));
             for (QDomElement s = root.firstChildElement(QStringLiteral("w:style")); !s.isNull();
                  s = s.nextSiblingElement(QStringLiteral("w:style"))) {
                 m_styles.insert(s.attribute(QStringLiteral("w:styleId")), s);
@@ -170,7 +179,8 @@ private:
         const auto it = m_styles.constFind(id);
         if (id.isEmpty() || it == m_styles.constEnd() || depth > 20)
             return;
-        style(p, it->firstChildElement(QStringLiteral("w:basedOn")).attribute(QStringLiteral("w:val")), depth + 1);
+        style(p, it->firstChildElement(QStringLiteral("w:basedOn")).attribute(QStringLiteral("w:val")),
+              depth + 1);
         overlayPara(p, it->firstChildElement(QStringLiteral("w:pPr")));
         overlayRun(p, it->firstChildElement(QStringLiteral("w:rPr")));
     }
@@ -196,7 +206,8 @@ private:
             if (tag == QLatin1String("w:r")) {
                 WordProps p = base;
                 const QDomElement rPr = c.firstChildElement(QStringLiteral("w:rPr"));
-                style(p, rPr.firstChildElement(QStringLiteral("w:rStyle")).attribute(QStringLiteral("w:val")));
+                style(p,
+                      rPr.firstChildElement(QStringLiteral("w:rStyle")).attribute(QStringLiteral("w:val")));
                 overlayRun(p, rPr);
                 const QString text = runText(c);
                 if (text.isEmpty())
@@ -224,7 +235,8 @@ private:
     {
         WordProps p = m_defaults;
         const QDomElement pPr = pe.firstChildElement(QStringLiteral("w:pPr"));
-        const QString styleId = pPr.firstChildElement(QStringLiteral("w:pStyle")).attribute(QStringLiteral("w:val"));
+        const QString styleId = pPr.firstChildElement(QStringLiteral("w:pStyle"))
+                                    .attribute(QStringLiteral("w:val"));
         style(p, styleId.isEmpty() ? m_defaultParaStyle : styleId);
         overlayPara(p, pPr);
         Paragraph para;
@@ -291,17 +303,28 @@ private:
 QString builtinNumberFormat(int id)
 {
     switch (id) {
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 9: return QStringLiteral("0%");
-    case 10: return QStringLiteral("0.00%");
-    case 11: return QStringLiteral("0.00E+00");
-    case 14: return QStringLiteral("yyyy/m/d");
-    case 20: return QStringLiteral("h:mm");
-    case 49: return QStringLiteral("@");
-    default: return {};
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 9:
+        return QStringLiteral("0%");
+    case 10:
+        return QStringLiteral("0.00%");
+    case 11:
+        return QStringLiteral("0.00E+00");
+    case 14:
+        return QStringLiteral("yyyy/m/d");
+    case 20:
+        return QStringLiteral("h:mm");
+    case 49:
+        return QStringLiteral("@");
+    default:
+        return {};
     }
 }
 
@@ -331,11 +354,12 @@ bool readWorkbook(const ZipPackage& zip, const QString& mainPart, Document& d)
     if (loadPart(zip, dir + QStringLiteral("/styles.xml"), styles)) {
         QHash<int, QString> custom;
         const QDomElement root = styles.documentElement();
-        for (QDomElement f = root.firstChildElement(QStringLiteral("numFmts")).firstChildElement(); !f.isNull();
-             f = f.nextSiblingElement())
-            custom.insert(f.attribute(QStringLiteral("numFmtId")).toInt(), f.attribute(QStringLiteral("formatCode")));
-        for (QDomElement xf = root.firstChildElement(QStringLiteral("cellXfs")).firstChildElement(); !xf.isNull();
-             xf = xf.nextSiblingElement()) {
+        for (QDomElement f = root.firstChildElement(QStringLiteral("numFmts")).firstChildElement();
+             !f.isNull(); f = f.nextSiblingElement())
+            custom.insert(f.attribute(QStringLiteral("numFmtId")).toInt(),
+                          f.attribute(QStringLiteral("formatCode")));
+        for (QDomElement xf = root.firstChildElement(QStringLiteral("cellXfs")).firstChildElement();
+             !xf.isNull(); xf = xf.nextSiblingElement()) {
             const int id = xf.attribute(QStringLiteral("numFmtId")).toInt();
             xfFormats << custom.value(id, builtinNumberFormat(id));
         }
@@ -399,7 +423,8 @@ bool readPresentation(const ZipPackage& zip, const QString& mainPart, Document& 
         return false;
     d.kind = Kind::Presentation;
     const QHash<QString, QString> rels = relationships(zip, mainPart);
-    for (QDomElement id = pres.documentElement().firstChildElement(QStringLiteral("p:sldIdLst")).firstChildElement();
+    for (QDomElement id =
+             pres.documentElement().firstChildElement(QStringLiteral("p:sldIdLst")).firstChildElement();
          !id.isNull(); id = id.nextSiblingElement()) {
         const QString part = rels.value(id.attribute(QStringLiteral("r:id")));
         QDomDocument sd;
@@ -421,7 +446,8 @@ bool readPresentation(const ZipPackage& zip, const QString& mainPart, Document& 
             const QDomNodeList phs = sp.elementsByTagName(QStringLiteral("p:ph"));
             const QString text = shapeText(sp);
             if (!phs.isEmpty()) {
-                const QString type = phs.at(0).toElement().attribute(QStringLiteral("type"), QStringLiteral("body"));
+                const QString type = phs.at(0).toElement().attribute(QStringLiteral("type"),
+                                                                     QStringLiteral("body"));
                 if (type == QLatin1String("title") || type == QLatin1String("ctrTitle")) {
                     ++slide.titles;
                     if (slide.title.isEmpty())
@@ -440,10 +466,13 @@ bool readPresentation(const ZipPackage& zip, const QString& mainPart, Document& 
             slide.texts.removeOne(slide.title);
             slide.texts.prepend(slide.title);
         }
-        const QDomNodeList transitions = sd.documentElement().elementsByTagName(QStringLiteral("p:transition"));
+        const QDomNodeList transitions = sd.documentElement().elementsByTagName(
+            QStringLiteral("p:transition"));
         for (int i = 0; i < transitions.count() && slide.transition.isEmpty(); ++i)
-            for (QDomElement c = transitions.at(i).firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-                if (!c.tagName().endsWith(QLatin1String("sndAc")) && !c.tagName().endsWith(QLatin1String("extLst"))) {
+            for (QDomElement c = transitions.at(i).firstChildElement(); !c.isNull();
+                 c = c.nextSiblingElement())
+                if (!c.tagName().endsWith(QLatin1String("sndAc"))
+                    && !c.tagName().endsWith(QLatin1String("extLst"))) {
                     slide.transition = TransitionFromOoxml(c.tagName());
                     break;
                 }
@@ -461,7 +490,8 @@ ReadResult ReadOoxml(const ZipPackage& zip)
     QString main;
     QDomDocument rels;
     if (loadPart(zip, QStringLiteral("_rels/.rels"), rels))
-        for (QDomElement e = rels.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        for (QDomElement e = rels.documentElement().firstChildElement(); !e.isNull();
+             e = e.nextSiblingElement())
             if (e.attribute(QStringLiteral("Type")).endsWith(QLatin1String("/officeDocument"))) {
                 main = e.attribute(QStringLiteral("Target"));
                 if (main.startsWith(QLatin1Char('/')))

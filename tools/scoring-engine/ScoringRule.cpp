@@ -156,9 +156,11 @@ ScoringOutcome ScoreExercise(const ScoringInput& in)
     // The documents of the office steps, read once each: by operation type, the file
     // of the type's document step.
     QMap<int, QString> documentOfType;
-    for (QDomElement s = steps.documentElement().firstChildElement(); !s.isNull(); s = s.nextSiblingElement()) {
+    for (QDomElement s = steps.documentElement().firstChildElement(); !s.isNull();
+         s = s.nextSiblingElement()) {
         const int k = childText(s, QStringLiteral("knowledge")).trimmed().toInt();
-        if ((k == 6002 || k == 7002 || k == 8002) && !documentOfType.contains(k / 1000) && !stepFile(s).isEmpty())
+        if ((k == 6002 || k == 7002 || k == 8002) && !documentOfType.contains(k / 1000)
+            && !stepFile(s).isEmpty())
             documentOfType.insert(k / 1000, stepFile(s));
     }
     QMap<int, doc::ReadResult> readDocuments;

@@ -12,7 +12,8 @@ ZipPackage::ZipPackage(const QByteArray& bytes) : m_bytes(bytes)
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+    zip_source_t* src = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0,
+                                                 &error);
     if (src) {
         m_zip = zip_open_from_source(src, ZIP_RDONLY, &error);
         if (!m_zip)
@@ -39,7 +40,8 @@ QByteArray ZipPackage::read(const QString& name) const
     const QByteArray n = name.toUtf8();
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes)
+    if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
+        || st.size > kMaxEntryBytes)
         return {};
     zip_file_t* f = zip_fopen(m_zip, n.constData(), 0);
     if (!f)

@@ -81,10 +81,13 @@ const QVector<WindowClass>& WindowClassTable()
         // Each opening replaces the window by a fresh one, centred; the browser options
         // and the recycle bin's property sheet stay on top, the latter never modal.
         WINDOW(TfrmIIS, openCentred<TfrmIIS>, Blocks, Keep),
-        WINDOW(TfrmIESet, [](OpenOptions o) -> QWidget* {
-            o.stayOnTop = true;
-            return openCentred<TfrmIESet>(o);
-        }, Blocks, Keep),
+        WINDOW(
+            TfrmIESet,
+            [](OpenOptions o) -> QWidget* {
+                o.stayOnTop = true;
+                return openCentred<TfrmIESet>(o);
+            },
+            Blocks, Keep),
         // The network windows: every opening of a property sheet adds one more window,
         // kept by the desktop; CloseOperationWindows only closes them.
         WINDOW(TfrmIP, openCentred<TfrmIP>, Blocks, Close),
@@ -93,18 +96,26 @@ const QVector<WindowClass>& WindowClassTable()
         WINDOW(TfrmFTP, TfrmFTP::OpenFromDesktop, Blocks, Keep),
         // My Computer and Explorer; the drive and My Documents property sheets.
         WINDOW(TfrmExplorer, TfrmExplorer::OpenFromDesktop, Blocks, Keep),
-        WINDOW(Tfrmproperty, [](const OpenOptions& o) -> QWidget* {
-            return Tfrmproperty::ShowDrive(o.verb == QLatin1String("D") ? QLatin1Char('D') : QLatin1Char('C'));
-        }, Allows, Keep),
-        WINDOW(TfrmMydocumentProperty, [](const OpenOptions&) -> QWidget* {
-            return TfrmMydocumentProperty::ShowProperties();
-        }, Allows, Keep),
+        WINDOW(
+            Tfrmproperty,
+            [](const OpenOptions& o) -> QWidget* {
+                return Tfrmproperty::ShowDrive(o.verb == QLatin1String("D") ? QLatin1Char('D')
+                                                                            : QLatin1Char('C'));
+            },
+            Allows, Keep),
+        WINDOW(
+            TfrmMydocumentProperty,
+            [](const OpenOptions&) -> QWidget* { return TfrmMydocumentProperty::ShowProperties(); }, Allows,
+            Keep),
         // The windows CloseOperationWindows destroys, in its order.
         WINDOW(TfrmRcyEandC, TfrmRcyEandC::OpenFromDesktop, Blocks, Destroy),
         WINDOW(TfrmMyCP, TfrmMyCP::OpenFromDesktop, Blocks, Destroy),
-        WINDOW(TfrmRecy, [](const OpenOptions&) -> QWidget* {
-            return openCentred<TfrmRecy>(OpenOptions{true, false, {}});
-        }, Blocks, Destroy),
+        WINDOW(
+            TfrmRecy,
+            [](const OpenOptions&) -> QWidget* {
+                return openCentred<TfrmRecy>(OpenOptions{true, false, {}});
+            },
+            Blocks, Destroy),
         WINDOW(TfrmWindowsmenu, open<TfrmWindowsmenu>, Blocks, Destroy),
         WINDOW(TfrmTimeandDate, open<TfrmTimeandDate>, Blocks, Destroy),
         WINDOW(Tfrmtoolbar, open<Tfrmtoolbar>, Blocks, Destroy),

@@ -218,9 +218,9 @@ void TfrmMyCP::build()
     }
 
     PPDisk = MakeMenu(this, "PPDisk",
-                  {I("打开(&O)\\r\\n"), I("资源管理器(&X)"), I("搜索(&E)..."), I("共享和安全(&H)"),
-                   I("\\r\\n格式化(&A)\\r\\n"), I("复制(&C)"), I("创建快捷方式(&S)"), I("重命名(&M)"),
-                   I("属性(&R)")});
+                      {I("打开(&O)\\r\\n"), I("资源管理器(&X)"), I("搜索(&E)..."), I("共享和安全(&H)"),
+                       I("\\r\\n格式化(&A)\\r\\n"), I("复制(&C)"), I("创建快捷方式(&S)"), I("重命名(&M)"),
+                       I("属性(&R)")});
     connect(PPDisk->actions().last(), &QAction::triggered, this, [this] { DiskPropertyClick(m_menuDrive); });
 
     auto drive = [this](const char* name, const QString& caption, int left, bool enabled) {
@@ -288,37 +288,37 @@ void TfrmMyCP::buildMenus()
     MainMenu1->setGeometry(0, 0, 854, 20);
     MainMenu1->setFont(sim::SongFont(12));
     FillMenu(MainMenu1->addMenu(QStringLiteral("文件(&F)")),
-         {S("新建(&W)", {I("文件夹(&F)")}), I("创建快捷方式(&S)"), I("删除(&D)"), I("重命名(&M)"),
-          I("属性(&R)"), I("关闭(&C)")});
+             {S("新建(&W)", {I("文件夹(&F)")}), I("创建快捷方式(&S)"), I("删除(&D)"), I("重命名(&M)"),
+              I("属性(&R)"), I("关闭(&C)")});
     QMenu* file = MainMenu1->actions().last()->menu();
     connect(file->actions().last(), &QAction::triggered, this, &QWidget::close);
     FillMenu(MainMenu1->addMenu(QStringLiteral("编辑(&E)")),
-         {K("撤销重命名(&U)", "Ctrl+Z"), K("剪切(&T)", "Ctrl+X"), K("复制(&C)", "Ctrl+C"),
-          K("粘贴(&P)", "Ctrl+V"), I("粘贴快捷方式(&S)"), K("全选(&A)", "Ctrl+A"), I("反选(&I)")});
+             {K("撤销重命名(&U)", "Ctrl+Z"), K("剪切(&T)", "Ctrl+X"), K("复制(&C)", "Ctrl+C"),
+              K("粘贴(&P)", "Ctrl+V"), I("粘贴快捷方式(&S)"), K("全选(&A)", "Ctrl+A"), I("反选(&I)")});
     QMenu* view = MainMenu1->addMenu(QStringLiteral("查看(&V)"));
     FillMenu(view,
-         {S("工具栏(&T)",
-            {I("标准按钮(&S)"), I("地址栏(&A)"), I("连接(&A)"), I("锁定工具栏(B)"), I("自定义(&C)...")}),
-          Chk("状态栏(&B)"),
-          S("浏览器(&E)",
-            {I("搜索(&S)"), I("收藏夹(&E)"), I("历史记录(&H)"), I("Web Test Recorder 9.0"), I("信息检索(&R)"),
-             I("文件夹(&O)"), I("每日提示(&T)"), I("讨论(&D)")})});
+             {S("工具栏(&T)",
+                {I("标准按钮(&S)"), I("地址栏(&A)"), I("连接(&A)"), I("锁定工具栏(B)"), I("自定义(&C)...")}),
+              Chk("状态栏(&B)"),
+              S("浏览器(&E)",
+                {I("搜索(&S)"), I("收藏夹(&E)"), I("历史记录(&H)"), I("Web Test Recorder 9.0"),
+                 I("信息检索(&R)"), I("文件夹(&O)"), I("每日提示(&T)"), I("讨论(&D)")})});
     m_viewItems = QList<QList<QAction*>>(5);
     m_sortItems = QList<QList<QAction*>>(4);
     addViewItems(view);
     addSortItems(view->addMenu(QStringLiteral("排列图标(&I)")), true);
     FillMenu(view,
-         {I("选择详细信息(&C)"),
-          S("转到(&O)",
-            {I("后退(B)"), I("前进(&F)"), I("向上一级(&U)"), I("主页(&H)"), I("信息技术图片"), I("桌面"),
-             I("我的电脑")}),
-          I("刷新(&R)")});
+             {I("选择详细信息(&C)"),
+              S("转到(&O)",
+                {I("后退(B)"), I("前进(&F)"), I("向上一级(&U)"), I("主页(&H)"), I("信息技术图片"), I("桌面"),
+                 I("我的电脑")}),
+              I("刷新(&R)")});
     FillMenu(MainMenu1->addMenu(QStringLiteral("收藏(&A)")),
-         {I("添加到收藏夹(&A)..."), I("整理收藏夹(&O)..."), Off("(空)")});
+             {I("添加到收藏夹(&A)..."), I("整理收藏夹(&O)..."), Off("(空)")});
     FillMenu(MainMenu1->addMenu(QStringLiteral("工具(&T)")),
-         {I("映射网络驱动器(&N)..."), I("断开网络驱动器(&D)..."), I("同步(&S)"), I("文件夹选项(&0)...")});
+             {I("映射网络驱动器(&N)..."), I("断开网络驱动器(&D)..."), I("同步(&S)"), I("文件夹选项(&0)...")});
     FillMenu(MainMenu1->addMenu(QStringLiteral("帮助(&H)")),
-         {I("帮助和支持中心(&H)"), I("这份Windows合法吗(&L)?"), I("关于Windows(&A)")});
+             {I("帮助和支持中心(&H)"), I("这份Windows合法吗(&L)?"), I("关于Windows(&A)")});
 
     PPViewMode = MakeMenu(this, "PPViewMode");
     addViewItems(PPViewMode);
@@ -327,12 +327,12 @@ void TfrmMyCP::buildMenus()
     addViewItems(PPIocArrary->addMenu(QStringLiteral("查看(&V)")));
     addSortItems(PPIocArrary->addMenu(QStringLiteral("排列图标(&I)")), true);
     FillMenu(PPIocArrary,
-         {I("刷新(&E)"), I("粘贴(&P)"), Off("粘贴快捷方式(&S)"),
-          S("新建(&W)",
-            {I("文件夹(&F)"), I("快捷方式(&S)"), I("公文包"), I("BMP 图像"), I("Microsoft Word 文档"),
-             I("Microsoft Office Access 应用程序"), I("Microsoft PowerPoint 演示文稿"), I("WinRAR 压缩文件"),
-             I("文本文档"), I("媒体文件(.wav)"), I("Microsoft Excel 工作表")}),
-          I("属性(&R)")});
+             {I("刷新(&E)"), I("粘贴(&P)"), Off("粘贴快捷方式(&S)"),
+              S("新建(&W)",
+                {I("文件夹(&F)"), I("快捷方式(&S)"), I("公文包"), I("BMP 图像"), I("Microsoft Word 文档"),
+                 I("Microsoft Office Access 应用程序"), I("Microsoft PowerPoint 演示文稿"),
+                 I("WinRAR 压缩文件"), I("文本文档"), I("媒体文件(.wav)"), I("Microsoft Excel 工作表")}),
+              I("属性(&R)")});
 }
 
 QMenu* TfrmMyCP::addViewItems(QMenu* m)
@@ -556,18 +556,19 @@ TfrmExplorer::TfrmExplorer(QWidget* parent) : TfrmMyCP(parent, ExplorerTag{})
     ImgMyDocExplorer->hide();
 
     PPMyDocument = MakeMenu(this, "PPMyDocument",
-                        {I("打开(&O)"), I("资源管理器(&X)"), I("搜索(&E)..."), I("发送到(&N)"), I("复制(&C)"),
-                         I("粘贴(&P)"), I("创建快捷方式(&S)"), I("重命名(&M)"), I("属性(&R)")});
+                            {I("打开(&O)"), I("资源管理器(&X)"), I("搜索(&E)..."), I("发送到(&N)"),
+                             I("复制(&C)"), I("粘贴(&P)"), I("创建快捷方式(&S)"), I("重命名(&M)"),
+                             I("属性(&R)")});
     connect(PPMyDocument->actions().last(), &QAction::triggered, this,
             [] { TfrmMydocumentProperty::ShowProperties(); });
     PPMyComputer = MakeMenu(this, "PPMyComputer",
-                        {I("打开(&O)"), I("资源管理器(&X)"), I("搜索(&E)..."), I("管理(&G)"),
-                         I("映射网络驱动器(&N)..."), I("断开网络驱动器(&I)..."), I("属性(&R)")});
+                            {I("打开(&O)"), I("资源管理器(&X)"), I("搜索(&E)..."), I("管理(&G)"),
+                             I("映射网络驱动器(&N)..."), I("断开网络驱动器(&I)..."), I("属性(&R)")});
     PPNetwork = MakeMenu(this, "PPNetwork",
-                     {I("打开(&O)"), I("资源管理器(&X)"), I("搜索计算机(&C)..."), I("映射网络驱动器(&N)..."),
-                      I("断开网络驱动器(&I)..."), I("属性(&R)")});
+                         {I("打开(&O)"), I("资源管理器(&X)"), I("搜索计算机(&C)..."),
+                          I("映射网络驱动器(&N)..."), I("断开网络驱动器(&I)..."), I("属性(&R)")});
     PPRecycle = MakeMenu(this, "PPRecycle",
-                     {I("打开(&O)"), I("资源管理器(&X)"), I("清空回收站(&B)"), I("属性(&R)")});
+                         {I("打开(&O)"), I("资源管理器(&X)"), I("清空回收站(&B)"), I("属性(&R)")});
 
     TreeExplorer->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeExplorer, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {

@@ -14,8 +14,9 @@ constexpr int kSlotPage = 16;
 
 TfrmMydocumentProperty::TfrmMydocumentProperty(QWidget* parent) : QWidget(parent)
 {
-    sim::FrameSheet(this, {"frmMydocumentProperty", QStringLiteral("我的文档 属性"), QSize(364, 416), false,
-                           sim::kExplorerSheetFlags});
+    sim::FrameSheet(this,
+                    {"frmMydocumentProperty", QStringLiteral("我的文档 属性"), QSize(364, 416), false,
+                     sim::kExplorerSheetFlags});
     sim::Ref<TfrmMydocumentProperty>() = this;
 
     PageControl1 = new QTabWidget(this);

@@ -59,7 +59,8 @@ QLabel* label(const QString& text, QWidget* parent, int left, int top, int width
 
 TfrmRecy::TfrmRecy(QWidget* parent) : QWidget(parent)
 {
-    sim::FrameSheet(this, {"frmRecy", QStringLiteral("回收站 属性"), QSize(338, 368), false, sim::kExplorerSheetFlags});
+    sim::FrameSheet(
+        this, {"frmRecy", QStringLiteral("回收站 属性"), QSize(338, 368), false, sim::kExplorerSheetFlags});
     sim::Ref<TfrmRecy>() = this;
 
     PageControl1 = new QTabWidget(this);

@@ -359,7 +359,7 @@ QWidget* TfrmIESet::buildSecurityPage()
     lg->addWidget(text(QStringLiteral("-- 适用于可能包含有害内容的站点")), 4, 1);
     lg->setColumnStretch(1, 1);
     lg->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("自定义级别(&C)...")),
-                            sim::Button(QStringLiteral("默认级别(&D)"), nullptr, false)}),
+                                  sim::Button(QStringLiteral("默认级别(&D)"), nullptr, false)}),
                   5, 0, 1, 2);
     v->addWidget(level);
     v->addStretch();
@@ -392,8 +392,9 @@ QWidget* TfrmIESet::buildPrivacyPage()
     g->addWidget(text(QStringLiteral("- 阻止没有经您明确同意就使用可以联系您的信息的第三方 Cookie")), 3, 1);
     g->addWidget(text(QStringLiteral("- 限制没有经您默许就使用可以联系您的信息的第一方 Cookie")), 4, 1);
     g->setColumnStretch(1, 1);
-    g->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("导入(&I)...")), sim::Button(QStringLiteral("高级(&V)...")),
-                           sim::Button(QStringLiteral("默认(&D)"), nullptr, false)}),
+    g->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("导入(&I)...")),
+                                 sim::Button(QStringLiteral("高级(&V)...")),
+                                 sim::Button(QStringLiteral("默认(&D)"), nullptr, false)}),
                  5, 0, 1, 2);
     v->addWidget(set);
     auto* sites = new QGroupBox(QStringLiteral("网站"));
@@ -414,20 +415,20 @@ QWidget* TfrmIESet::buildContentPage()
     auto* rating = new QGroupBox(QStringLiteral("分级审查"));
     auto* rv = new QVBoxLayout(rating);
     rv->addWidget(text(QStringLiteral("分级审查可帮助您控制在该计算机上可以查看的 Internet 内容。")));
-    rv->addLayout(sim::ButtonRow(
-        {sim::Button(QStringLiteral("启用(&E)...")), sim::Button(QStringLiteral("设置(&T)..."), nullptr, false)}));
+    rv->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("启用(&E)...")),
+                                  sim::Button(QStringLiteral("设置(&T)..."), nullptr, false)}));
     v->addWidget(rating);
     auto* certs = new QGroupBox(QStringLiteral("证书"));
     auto* cv = new QVBoxLayout(certs);
     cv->addWidget(text(QStringLiteral("使用证书可以明确地标识您自己、证书颁发机构和发行商。")));
-    cv->addLayout(sim::ButtonRow(
-        {sim::Button(QStringLiteral("证书(&C)...")), sim::Button(QStringLiteral("发行商(&B)..."), nullptr, false)}));
+    cv->addLayout(sim::ButtonRow({sim::Button(QStringLiteral("证书(&C)...")),
+                                  sim::Button(QStringLiteral("发行商(&B)..."), nullptr, false)}));
     v->addWidget(certs);
     auto* personal = new QGroupBox(QStringLiteral("个人信息"));
     auto* pv = new QVBoxLayout(personal);
     pv->addWidget(text(QStringLiteral("“自动完成”功能存储以前的输入，并为您提供匹配的建议。")));
-    pv->addLayout(
-        sim::ButtonRow({sim::Button(QStringLiteral("自动完成(&U)...")), sim::Button(QStringLiteral("配置文件(&R)..."))}));
+    pv->addLayout(sim::ButtonRow(
+        {sim::Button(QStringLiteral("自动完成(&U)...")), sim::Button(QStringLiteral("配置文件(&R)..."))}));
     v->addWidget(personal);
     v->addStretch();
     return page;
