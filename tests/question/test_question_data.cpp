@@ -324,18 +324,20 @@ TEST(OperationTypes, FileStartOpensTheDocumentOrTheRecorderTheTableNames)
         const char* document;
         const char* recorder;
         bool inPara2;
+        bool officeDocument; // the scoring engine reads the document through the office suite
     } rows[] = {
-        {"word", 6, F::Document, "WINWORD.EXE", "6002", "", false},
-        {"excel", 7, F::Document, "EXCEL.EXE", "7002", "", false},
-        {"powerpoint_para2_first", 8, F::Document, "POWERPNT.EXE", "8002", "", true},
-        {"frontpage_para2_first", 16, F::Document, "FRONTPG.EXE", "16001", "", true},
-        {"paint_recorder_closes_paint", 27, F::Recorder, "mspaint.exe", "", "", false},
-        {"wordpad_word_step_or_recorder", 29, F::DocumentOrRecorder, "wordpad.exe", "6002", "29002", false},
-        {"acdsee_recorder", 31, F::Recorder, "", "", "", false},
-        {"sound_recorder", 32, F::Recorder, "", "", "", false},
-        {"fotocanvas_recorder", 34, F::Recorder, "", "", "", false},
-        {"browser_is_no_file_start", 10, F::None, "", "", "", false},
-        {"unknown_type", 38, F::None, "", "", "", false},
+        {"word", 6, F::Document, "WINWORD.EXE", "6002", "", false, true},
+        {"excel", 7, F::Document, "EXCEL.EXE", "7002", "", false, true},
+        {"powerpoint_para2_first", 8, F::Document, "POWERPNT.EXE", "8002", "", true, true},
+        {"frontpage_para2_first", 16, F::Document, "FRONTPG.EXE", "16001", "", true, false},
+        {"paint_recorder_closes_paint", 27, F::Recorder, "mspaint.exe", "", "", false, false},
+        {"wordpad_word_step_or_recorder", 29, F::DocumentOrRecorder, "wordpad.exe", "6002", "29002", false,
+         true},
+        {"acdsee_recorder", 31, F::Recorder, "", "", "", false, false},
+        {"sound_recorder", 32, F::Recorder, "", "", "", false, false},
+        {"fotocanvas_recorder", 34, F::Recorder, "", "", "", false, false},
+        {"browser_is_no_file_start", 10, F::None, "", "", "", false, false},
+        {"unknown_type", 38, F::None, "", "", "", false, false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
@@ -345,6 +347,7 @@ TEST(OperationTypes, FileStartOpensTheDocumentOrTheRecorderTheTableNames)
         EXPECT_EQ(f.documentKnowledge, QString::fromUtf8(r.document));
         EXPECT_EQ(f.recorderKnowledge, QString::fromUtf8(r.recorder));
         EXPECT_EQ(f.documentInPara2, r.inPara2);
+        EXPECT_EQ(GradedFromOfficeDocument(r.type), r.officeDocument);
         // Every type with a file start column starts by the file start.
         EXPECT_EQ(r.kind != F::None, OperationStartMode(r.type) == TStartMode::FileStart);
     }
