@@ -67,7 +67,7 @@ chmod +x "$T/fakebin/lowriter"
 
 echo "== pravik-admin register-defaults (the package runs it at installation)"
 PATH=$T/fakebin:/usr/bin:/bin "$ROOT/bin/pravik-admin" register-defaults | tee "$T/admin.out"
-check "the word processor on PATH is registered for Word" grep -qx "word: $T/fakebin/lowriter" "$T/admin.out"
+check "the word processor on PATH is registered for Word" grep -qxF "word: $T/fakebin/lowriter (versions 1,2,3,4,5)" "$T/admin.out"
 check "Word's App Paths entry names the wrapper" grep -q 'programs\\\\WINWORD.EXE"$' \
   "$MACHINE/registry/HKEY_LOCAL_MACHINE.reg"
 check "the class open command of Word documents names the wrapper" grep -qF \
