@@ -1,6 +1,7 @@
 #include "E2eSupport.h"
 
 #include <QTest>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 
@@ -62,6 +64,25 @@ bool ProcessAlive(qint64 pid)
     if (stat.isEmpty())
         return false;
     return !stat.section(QLatin1Char(')'), -1).trimmed().startsWith(QLatin1Char('Z'));
+}
+
+QList<qint64> ProcessesMentioning(const QList<QByteArray>& texts)
+{
+    QList<qint64> out;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray cmd = f.readAll();
+        if (std::any_of(texts.begin(), texts.end(), [&](const QByteArray& t) { return cmd.contains(t); })
+            && ProcessAlive(pid))
+            out << pid;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,8 @@ QMap<QString, QString> ReadState(const QString& path);
 
 // Whether the process runs; a zombie (still answering kill(0)) does not.
 bool ProcessAlive(qint64 pid);
+// The live processes other than this one whose command line contains one of the texts.
+QList<qint64> ProcessesMentioning(const QList<QByteArray>& texts);
 
 struct ChildPrompt {
     QString kind; // "ShowPrompt", "AskPrompt", ...

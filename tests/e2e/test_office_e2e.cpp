@@ -138,21 +138,7 @@ private:
 
 // The processes whose command line mentions the text (the exercise's private office
 // profile lives in the test's prefix).
-QList<qint64> processesMentioning(const QString& text)
-{
-    QList<qint64> out;
-    const QByteArray needle = text.toUtf8();
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok || pid == QCoreApplication::applicationPid())
-            continue;
-        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle) && ProcessAlive(pid))
-            out << pid;
-    }
-    return out;
-}
+QList<qint64> processesMentioning(const QString& text) { return ProcessesMentioning({text.toUtf8()}); }
 
 // Every file under a folder with its contents.
 QMap<QString, QByteArray> treeOf(const QString& folder)

@@ -31,21 +31,7 @@ namespace {
 // the converter's profile).
 QList<qint64> converterProcesses()
 {
-    QList<qint64> out;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok || pid == QCoreApplication::applicationPid())
-            continue;
-        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray cmd = f.readAll();
-        if ((cmd.contains("office-converter.py") || cmd.contains("scoring-converter-profile"))
-            && ProcessAlive(pid))
-            out << pid;
-    }
-    return out;
+    return ProcessesMentioning({"office-converter.py", "scoring-converter-profile"});
 }
 
 // Whether the converter's office runs, waiting at most ms for it.
