@@ -1,5 +1,8 @@
 #pragma once
-// Starting the operation software, the environment check, and closing programs.
+// Starting the operation software, its recorder consoles, the environment check, web
+// pages, and closing programs. One header for the units of the software start
+// (StartApp.cpp, RecorderLaunch.cpp, EnvCheck.cpp, WebPages.cpp, ProgramClose.cpp):
+// most callers use more than one of them.
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +12,23 @@
 #include "platform/WinTypes.h"
 
 class TQuestion;
+
+// ---------------------------------------------------------------------------
+// Starting programs (StartApp.cpp)
+
+// Starts a program as ShellExecute does. A program named without a folder
+// ("WINWORD.EXE", "mspaint.exe") is found through its App Paths entry first, as the
+// Windows shell finds it, and its process is known under that name. pid (optional)
+// receives the started process (0 when the request went to the shell opener).
+qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QString& parameters, int show,
+                            qint64* pid = nullptr);
+
+// Starts a program of the exercise (the operation software, a recorder console) as
+// ShellExecuteProgram does, and records in the change journal the session it leads
+// and the folder of its per-exercise state, so that the close and the next start's
+// recovery end the program with everything it started.
+qintptr StartExerciseProgram(const QString& verb, const QString& file, const QString& parameters, int show,
+                             qint64* pid = nullptr);
 
 // A self-freeing worker thread that starts the operation software at Path. Start()
 // creates it running, the only way to make one, so the software is started once; the
@@ -30,9 +50,16 @@ private:
     QString m_path;
 };
 
-void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion* question);
 bool StartAndWait(win::HWND owner, const QString& file, const QString& parameters, bool waitIdle);
 bool ShellOpenAndWait(const QString& file, const QString& parameters, int seconds);
+
+// ---------------------------------------------------------------------------
+// Recorder consoles (RecorderLaunch.cpp)
+
+void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion* question);
+
+// ---------------------------------------------------------------------------
+// Environment check (EnvCheck.cpp)
 
 // Result codes of CheckEnv.
 constexpr int CHECKENV_NOT_REQUIRED = 0; // course or type asks for no version
@@ -56,7 +83,17 @@ QString FormatMissingNames();
 bool RunEnvCheckStep(const QString& ownerId, const QString& stage, const QString& module, int type,
                      QString& envCheckResult, const std::function<void(bool)>& setToolbarEnabled = {});
 
+// ---------------------------------------------------------------------------
+// Web pages (WebPages.cpp)
+
+// ShellExecute result (above 32 on success), -1 on an exception. Only http and https
+// addresses are opened; anything else gives 2 (file not found) and opens nothing.
+qintptr OpenUrl(const QString& url);
 bool OpenDownloadPage();
+
+// ---------------------------------------------------------------------------
+// Closing programs (ProgramClose.cpp)
+
 bool KillTask(const QString& exeName);
 int KillTask2(const QString& exeName);
 // KillTask and then KillTask2 for each name, errors ignored. One look at the process
@@ -78,28 +115,14 @@ QString JournalProgram(const QString& image);
 // recovery must not end it either.
 void ForgetProgram(const QString& image);
 void CloseOperationSoftware();
-// ShellExecute result (above 32 on success), -1 on an exception. Only http and https
-// addresses are opened; anything else gives 2 (file not found) and opens nothing.
-qintptr OpenUrl(const QString& url);
-
-// Starts a program as ShellExecute does. A program named without a folder
-// ("WINWORD.EXE", "mspaint.exe") is found through its App Paths entry first, as the
-// Windows shell finds it, and its process is known under that name. pid (optional)
-// receives the started process (0 when the request went to the shell opener).
-qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QString& parameters, int show,
-                            qint64* pid = nullptr);
-
-// Starts a program of the exercise (the operation software, a recorder console) as
-// ShellExecuteProgram does, and records in the change journal the session it leads
-// and the folder of its per-exercise state, so that the close and the next start's
-// recovery end the program with everything it started.
-qintptr StartExerciseProgram(const QString& verb, const QString& file, const QString& parameters, int show,
-                             qint64* pid = nullptr);
 // Ends the programs this run started (each with everything it started) and removes
 // their per-exercise state; a program that ForgetProgram let go stays.
 void EndExercisePrograms();
 
-// The bounds of the waits; tests shorten them.
+// ---------------------------------------------------------------------------
+// Bounds of the waits (StartAppShared.cpp)
+
+// Tests shorten them.
 struct TLaunchLimits {
     int checkEnvPolls = 3001; // 100 ms waits for the checker to end (about 300 s)
     int killTaskRechecks = 10; // nested KillTask calls (200 ms apart) before it gives up

@@ -1,0 +1,116 @@
+// The recorder consoles: the logging programs started beside the simple accessories
+// (Paint, WordPad, the image viewers, the sound recorder) that they watch.
+#include "environment/StartApp.h"
+
+#include "common/KelPubLib.h"
+#include "common/PathUtils.h"
+#include "environment/StartAppShared.h"
+#include "environment/unDMDB.h"
+#include "platform/WinMessages.h"
+#include "platform/WinPaths.h"
+#include "platform/WinProcess.h"
+#include "question/TQuestion.h"
+
+using namespace startapp;
+
+namespace {
+
+constexpr unsigned kWmCommand = 0x0111;
+
+struct TRecorderRow {
+    int type;
+    const char16_t* program;
+    const char16_t* console;
+    const char16_t* title;
+    const char16_t* logFile;
+    const char16_t* wakeWindowClass = nullptr; // told to show its menu command 621
+};
+
+const TRecorderRow kRecorders[] = {
+    {27, u"mspaint.exe", u"ConsoleTest.exe", u"画图", u"Mspaint.kel", u"MSPaintApp"},
+    {29, u"wordpad.exe", u"WordPadConsole.exe", u"写字板", u"wordpad.kel"},
+    {31, u"FotoCanvas2.exe", u"ACDconsole.exe", u"ACDSee", u"ACDSee.kel"},
+    {32, u"sndrec32.exe", u"SndRecConsole.exe", u"录音", u"sndrec.kel"},
+    {34, u"FotoCanvas3.exe", u"FotoCanvas3Console.exe", u"ACDSee6", u"ACDSee6.kel"},
+};
+
+const TRecorderRow* RecorderRow(int type)
+{
+    for (const TRecorderRow& r : kRecorders) {
+        if (r.type == type)
+            return &r;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion* question)
+{
+    if (!question)
+        return;
+    const TRecorderRow* row = RecorderRow(question->OperationType);
+    if (!row)
+        return;
+    const QString program = QString::fromUtf16(row->program);
+    const QString console = QString::fromUtf16(row->console);
+    const QString title = QString::fromUtf16(row->title);
+    const QString logFile = QString::fromUtf16(row->logFile);
+    // The recorded program is started by its name (found as the shell finds it), so
+    // the given path only stands in for that name.
+    Q_UNUSED(programPath);
+
+    RunContext().programs.RecorderToClose = JournalProgram(console);
+    if (!pathutil::DirectoryExists(folder))
+        pathutil::ForceDirectories(folder);
+
+    if (win::IsProcessRunning(program)) {
+        // The running program is the student's own, not one this exercise started:
+        // the exit below must not close it (and lose its unsaved work).
+        QString& toClose = RunContext().programs.ProgramToClose;
+        if (toClose.compare(program, Qt::CaseInsensitive) == 0) {
+            ForgetProgram(toClose);
+            toClose.clear();
+        }
+        Report(title + QStringLiteral("软件正在运行，请先将其关闭，") + QStringLiteral("\r\n")
+                   + QStringLiteral("然后通过点击考试软件图标打开!"),
+               true, true, true);
+        return;
+    }
+    win::KillProcessByName(console);
+
+    if (!StartAndWait(0, program, QString(), true))
+        return;
+    TKelPubLib::Delay(100, true);
+    TKelPubLib::Delay(500, true);
+
+    const int checks = LaunchLimits().recorderChecks;
+    bool running = false;
+    for (int i = 0; i < checks; ++i) {
+        if (win::IsProcessRunning(program)) {
+            running = true;
+            break;
+        }
+        Log(title + QStringLiteral("不存在，等待"));
+        TKelPubLib::Delay(500, true);
+    }
+    if (!running) {
+        Report(title + QStringLiteral("打开失败，请点击重做本题后重新打开！"), true, true, true);
+        return;
+    }
+    Log(title + QStringLiteral("存在，唤醒日志记录程序"));
+
+    if (row->wakeWindowClass) {
+        Log(QStringLiteral("发送消息给画图程序！"));
+        const win::HWND program = win::FindWindow(QString::fromUtf16(row->wakeWindowClass), QString());
+        if (program)
+            win::PostMessage(program, kWmCommand, 621, 0);
+    }
+
+    const QString parameter = QStringLiteral("-password:vq;path:") + folder + QStringLiteral("\\") + logFile
+        + QStringLiteral(";");
+    const qintptr r = StartExerciseProgram(QStringLiteral("open"), win::ProgramDir() + console, parameter,
+                                           win::SW_HIDE);
+    if (r >= 33)
+        Log(title + QStringLiteral("日志记录程序已经唤醒！"));
+}
