@@ -151,6 +151,7 @@ TfrmTool::TfrmTool(QWidget* parent) : QWidget(parent)
         QStringLiteral("TfrmTool"), QStringLiteral("Pravik"),
         [this](unsigned msg, win::WPARAM w, win::LPARAM l) { return WndProc(msg, w, l); });
 
+    CreateRun();
     TimerTime->start(); // enabled from creation
     FormCreate();
 }
@@ -289,16 +290,7 @@ void TfrmTool::FormClose()
 
 void TfrmTool::FormDestroy()
 {
-    if (FStuDirManage) {
-        delete FStuDirManage;
-        FStuDirManage = nullptr;
-    }
-    if (FwebServer) {
-        TwebServer* w = FwebServer;
-        FwebServer = nullptr;
-        if (FwebServerFree)
-            FwebServerFree(w);
-    }
+    FreeExerciseObjects();
     RecentTargetList().clear();
     RecentAnswerList().clear();
     const QString letter = strCurDisk.trimmed();

@@ -6,22 +6,24 @@
 // saves and starts the scoring, and the window messages of the scoring engine and of
 // a second program instance end the run.
 //
-// The parts of the exercise that other units complete (the start sequence, the
-// answer saving, the scoring hand-over, the score hand-in, the Photoshop history) are
-// reached through the virtual methods under "Extension points"; their bodies live in
-// ufrmToolSteps.cpp.
+// The parts of the exercise without a widget (the start sequence, the answer saving,
+// the scoring hand-over, the score hand-in, the Photoshop history) are the run's
+// (exercise/ExerciseRun.h), which the toolbar drives through the virtual methods under
+// "Extension points" (ufrmToolSteps.cpp); the run owns nothing: its objects are the
+// toolbar's members.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #include "app/AppArt.h"
+#include "exercise/ExerciseRun.h"
 #include "platform/WinTypes.h"
 
 class QLabel;
 class QScrollArea;
 class QTimer;
-class TStuDirManage;
-class TwebServer;
 class Tfrmmain;
 
 // Window messages of the toolbar.
@@ -33,7 +35,9 @@ constexpr unsigned WM_USER_SHOW = win::WM_USER + 111; // 0x46F, a second instanc
 extern bool bPsSteps; // the question's steps contain Photoshop steps
 extern bool bRecentDocs; // recent-documents question (operation type 28)
 
-class TfrmTool : public QWidget {
+// The members FStuDirManage, FwebServer, FwebServerFree and bSaving come with
+// TExerciseObjects.
+class TfrmTool : public QWidget, public TExerciseObjects {
     Q_OBJECT
 public:
     explicit TfrmTool(QWidget* parent = nullptr);
@@ -51,13 +55,6 @@ public:
     appart::TBitBtn* btnSubmit;
     QTimer* TimerTime;
     QTimer* TimerSave;
-
-    // Members, in order: the examinee folder manager, the website client object (freed
-    // through FwebServerFree, set by whoever creates it), the saving flag.
-    TStuDirManage* FStuDirManage = nullptr;
-    TwebServer* FwebServer = nullptr;
-    void (*FwebServerFree)(TwebServer*) = nullptr;
-    bool bSaving = false;
 
     // True for the program's main window: closing it ends the application.
     bool MainForm = false;
@@ -129,6 +126,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Makes the run that the extension points drive (ufrmToolSteps.cpp).
+    void CreateRun();
+
+    std::unique_ptr<IExerciseHost> m_host;
+    std::unique_ptr<TExerciseRun> m_run;
     win::HWND m_handle = 0;
     bool m_created = false;
     bool m_shownOnce = false;
