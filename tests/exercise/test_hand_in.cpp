@@ -5,8 +5,8 @@
 
 #include "../question/CaptureLog.h"
 #include "../web/DroppingServer.h"
-#include "app/ufrmTool.h"
 #include "environment/unDMDB.h"
+#include "exercise/ExerciseRun.h"
 #include "log/RunLog.h"
 #include "scoring/pfEngine.h"
 #include "support/ScriptedPrompts.h"
@@ -16,12 +16,16 @@ using namespace pravik::test;
 
 namespace {
 
-class QuietTool : public TfrmTool {
+// The hand-in asks nothing of its window.
+class NoWindow : public IExerciseHost {
 public:
-    bool StartExercise() override { return true; }
+    void ShowQuestionPicture(const QString&) override { }
+    void OfferContinue(bool) override { }
+    void SetInputEnabled(bool) override { }
+    void StartTimers() override { }
 };
 
-// A toolbar whose website client posts the score to a site that drops the connection.
+// A run whose website client posts the score to a site that drops the connection.
 class HandIn : public ::testing::Test {
 protected:
     void SetUp() override
@@ -34,19 +38,21 @@ protected:
 
     std::unique_ptr<TDM> m_dm;
     DroppingServer site;
-    QuietTool tool;
     TwebServer web;
+    TExerciseObjects objects;
+    NoWindow window;
+    TExerciseRun run{objects, window, {}};
 };
 
 } // namespace
 
 TEST_F(HandIn, DroppedUploadIsOneFailedAttemptEach)
 {
-    tool.FwebServer = &web;
+    objects.FwebServer = &web;
     ScopedPrompts prompts;
     prompts->answers = {true, false}; // retry once, then give up
-    tool.HandPaper();
-    tool.FwebServer = nullptr;
+    run.HandPaper();
+    objects.FwebServer = nullptr;
     const QString retry = QStringLiteral("上传练习成绩到Tamry网失败，是否重试？");
     ASSERT_EQ(prompts->records.size(), 3) << prompts->texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(prompts->records[0].text, retry);
@@ -69,11 +75,11 @@ TEST_F(HandIn, UnreadableAnswerIsNotLoggedAsAnAnswer)
     const ILogCtrlPtr runLogger = RunLogger();
     SetRunLogger(log);
     web.WebTamry->Logger = log;
-    tool.FwebServer = &web;
+    objects.FwebServer = &web;
     ScopedPrompts prompts;
     prompts->answers = {false}; // no retry
-    tool.HandPaper();
-    tool.FwebServer = nullptr;
+    run.HandPaper();
+    objects.FwebServer = nullptr;
     SetRunLogger(runLogger);
     const QStringList& lines = log->lines;
     const qsizetype at = lines.indexOf(QStringLiteral("上传成绩：") + url);
