@@ -95,6 +95,8 @@ public:
     void ShowOpPath();
 
     // ---- Extension points (bodies in ufrmToolSteps.cpp) ----
+    // Each drives the run. Tests override one to leave that part out (StartExercise
+    // without a website); the run's own steps call each other, not these methods.
     // The start sequence; true when the exercise runs. FormShow ends the application
     // on false.
     virtual bool StartExercise();
