@@ -9,6 +9,7 @@
 #include "platform/WinMessages.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
+#include "question/OperationTypes.h"
 #include "question/TQuestion.h"
 
 using namespace startapp;
@@ -17,45 +18,19 @@ namespace {
 
 constexpr unsigned kWmCommand = 0x0111;
 
-struct TRecorderRow {
-    int type;
-    const char16_t* program;
-    const char16_t* console;
-    const char16_t* title;
-    const char16_t* logFile;
-    const char16_t* wakeWindowClass = nullptr; // told to show its menu command 621
-};
-
-const TRecorderRow kRecorders[] = {
-    {27, u"mspaint.exe", u"ConsoleTest.exe", u"画图", u"Mspaint.kel", u"MSPaintApp"},
-    {29, u"wordpad.exe", u"WordPadConsole.exe", u"写字板", u"wordpad.kel"},
-    {31, u"FotoCanvas2.exe", u"ACDconsole.exe", u"ACDSee", u"ACDSee.kel"},
-    {32, u"sndrec32.exe", u"SndRecConsole.exe", u"录音", u"sndrec.kel"},
-    {34, u"FotoCanvas3.exe", u"FotoCanvas3Console.exe", u"ACDSee6", u"ACDSee6.kel"},
-};
-
-const TRecorderRow* RecorderRow(int type)
-{
-    for (const TRecorderRow& r : kRecorders) {
-        if (r.type == type)
-            return &r;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion* question)
 {
     if (!question)
         return;
-    const TRecorderRow* row = RecorderRow(question->OperationType);
-    if (!row)
+    const TRecorder recorder = OperationRecorder(question->OperationType);
+    if (recorder.program.isEmpty())
         return;
-    const QString program = QString::fromUtf16(row->program);
-    const QString console = QString::fromUtf16(row->console);
-    const QString title = QString::fromUtf16(row->title);
-    const QString logFile = QString::fromUtf16(row->logFile);
+    const QString& program = recorder.program;
+    const QString& console = recorder.console;
+    const QString& title = recorder.title;
+    const QString& logFile = recorder.logFile;
     // The recorded program is started by its name (found as the shell finds it), so
     // the given path only stands in for that name.
     Q_UNUSED(programPath);
@@ -100,9 +75,9 @@ void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion
     }
     Log(title + QStringLiteral("存在，唤醒日志记录程序"));
 
-    if (row->wakeWindowClass) {
+    if (!recorder.wakeWindowClass.isEmpty()) {
         Log(QStringLiteral("发送消息给画图程序！"));
-        const win::HWND program = win::FindWindow(QString::fromUtf16(row->wakeWindowClass), QString());
+        const win::HWND program = win::FindWindow(recorder.wakeWindowClass, QString());
         if (program)
             win::PostMessage(program, kWmCommand, 621, 0);
     }

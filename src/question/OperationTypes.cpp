@@ -10,12 +10,22 @@ namespace {
 
 enum PathKind { PathLiteral, PathCommand, PathAppPaths, PathCanStart };
 
+// The recorder console of a recorded program.
+struct RecorderRow {
+    const char* program = nullptr;
+    const char* console = nullptr;
+    const char* title = nullptr;
+    const char* logFile = nullptr;
+    const char* wakeWindowClass = nullptr;
+};
+
 struct FileStartRow {
     TFileStartKind kind = TFileStartKind::None;
     const char* program = nullptr;
     const char* documentKnowledge = nullptr;
     const char* recorderKnowledge = nullptr;
     bool documentInPara2 = false;
+    RecorderRow recorder = {};
 };
 
 // The desktop-set questions: the continue button, the desktop's features, and whether
@@ -50,7 +60,11 @@ constexpr FileStartRow document(const char* program, const char* knowledge, bool
 {
     return {TFileStartKind::Document, program, knowledge, nullptr, inPara2};
 }
-constexpr FileStartRow recorder(const char* program = nullptr) { return {TFileStartKind::Recorder, program}; }
+// A recorded program watched by its console; `program`: the program to close, if any.
+constexpr FileStartRow recorder(RecorderRow console, const char* program = nullptr)
+{
+    return {TFileStartKind::Recorder, program, nullptr, nullptr, false, console};
+}
 
 // The desktop of a desktop-set question; continueButton: the toolbar offers "续做本题".
 constexpr DesktopRow desk(bool continueButton, TDesktopFeatures features, bool modeIsStepLevel = false)
@@ -100,14 +114,14 @@ const OpRow kRows[] = {
     {24, "OPAll", nullptr, PathLiteral, {"w"}, nullptr, M::Explorer, 0},
     {25, "Apply", nullptr, PathLiteral, {"w"}, nullptr, M::Nothing, 0},
     {26, "Windows Virtual", nullptr, PathLiteral, {"w"}, "", M::SimulatedDesktop, 26, K::OperationList, false, {}, desk(true, {.network = N::Unchanged, .ieWindow = W::MyComputer, .recycleBin = true})},
-    {27, "Mspaint", nullptr, PathCanStart, {"mspaint.exe"}, "170", M::FileStart, 0, K::AnswerText, true, recorder("mspaint.exe")},
+    {27, "Mspaint", nullptr, PathCanStart, {"mspaint.exe"}, "170", M::FileStart, 0, K::AnswerText, true, recorder({"mspaint.exe", "ConsoleTest.exe", "画图", "Mspaint.kel", "MSPaintApp"}, "mspaint.exe")},
     {28, nullptr, nullptr, PathLiteral, {"w"}, nullptr, M::RecentDocuments, 0},
-    {29, "wordpad", nullptr, PathCanStart, {"wordpad.exe"}, "180", M::FileStart, 0, K::AnswerText, true, {TFileStartKind::DocumentOrRecorder, "wordpad.exe", "6002", "29002"}},
+    {29, "wordpad", nullptr, PathCanStart, {"wordpad.exe"}, "180", M::FileStart, 0, K::AnswerText, true, {TFileStartKind::DocumentOrRecorder, "wordpad.exe", "6002", "29002", false, {"wordpad.exe", "WordPadConsole.exe", "写字板", "wordpad.kel"}}},
     {30, "MailBox", nullptr, PathLiteral, {"MailBox\\AspServer.exe"}, "100", M::MailServer, 0},
-    {31, "ACDSee 5.0", nullptr, PathAppPaths, {"FotoCanvas2.exe"}, nullptr, M::FileStart, 0, K::AnswerText, false, recorder()},
-    {32, "SndRec", nullptr, PathCanStart, {"sndrec32.exe"}, "200", M::FileStart, 0, K::AnswerText, true, recorder()},
+    {31, "ACDSee 5.0", nullptr, PathAppPaths, {"FotoCanvas2.exe"}, nullptr, M::FileStart, 0, K::AnswerText, false, recorder({"FotoCanvas2.exe", "ACDconsole.exe", "ACDSee", "ACDSee.kel"})},
+    {32, "SndRec", nullptr, PathCanStart, {"sndrec32.exe"}, "200", M::FileStart, 0, K::AnswerText, true, recorder({"sndrec32.exe", "SndRecConsole.exe", "录音", "sndrec.kel"})},
     {33, "Access 2007", nullptr, PathCommand, {"Accesshtmlfile"}, "33", M::Program, 0},
-    {34, "Fotocanvas3", nullptr, PathAppPaths, {"FotoCanvas3.exe"}, "190", M::FileStart, 0, K::AnswerText, false, recorder()},
+    {34, "Fotocanvas3", nullptr, PathAppPaths, {"FotoCanvas3.exe"}, "190", M::FileStart, 0, K::AnswerText, false, recorder({"FotoCanvas3.exe", "FotoCanvas3Console.exe", "ACDSee6", "ACDSee6.kel"})},
     {35, "Word 2007", nullptr, PathCommand, {"wordhtmlfile"}, "4", M::Program, 0},
     {36, "Excel 2007", nullptr, PathCommand, {"excelhtmlfile"}, "13", M::Program, 0},
     {37, "Powerpoint 2007", nullptr, PathCommand, {"powerpointhtmlfile"}, "23", M::Program, 0},
@@ -274,6 +288,16 @@ TFileStart OperationFileStart(int type)
     auto text = [](const char* s) { return s ? QString::fromUtf8(s) : QString(); };
     const FileStartRow& f = r->fileStart;
     return {f.kind, text(f.program), text(f.documentKnowledge), text(f.recorderKnowledge), f.documentInPara2};
+}
+
+TRecorder OperationRecorder(int type)
+{
+    const OpRow* r = findRow(type);
+    if (!r)
+        return {};
+    auto text = [](const char* s) { return s ? QString::fromUtf8(s) : QString(); };
+    const RecorderRow& c = r->fileStart.recorder;
+    return {text(c.program), text(c.console), text(c.title), text(c.logFile), text(c.wakeWindowClass)};
 }
 
 bool GradedFromOfficeDocument(int type)

@@ -85,6 +85,20 @@ struct TFileStart {
     bool documentInPara2 = false; // the step names the document in para2 first (8, 16), else para1
 };
 TFileStart OperationFileStart(int type);
+// The console that records what the student does in a recorded program (Paint,
+// WordPad, the image viewers, the sound recorder), started from the program folder
+// beside the program it watches.
+struct TRecorder {
+    QString program; // image name of the recorded program
+    QString console; // image name of the console
+    QString title; // the program's name in the messages and log lines
+    QString logFile; // the console's log file in the question folder
+    QString
+        wakeWindowClass; // "" or the class of the program's window that is told to show its menu command 621
+};
+// The recorder of a type whose file start records (Recorder, DocumentOrRecorder); an
+// empty program for every other type.
+TRecorder OperationRecorder(int type);
 // True for the types whose step document is an office document (a Word, Excel or
 // PowerPoint knowledge code names it): the scoring engine reads it through the office suite.
 bool GradedFromOfficeDocument(int type);

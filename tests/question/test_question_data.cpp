@@ -350,6 +350,11 @@ TEST(OperationTypes, FileStartOpensTheDocumentOrTheRecorderTheTableNames)
         EXPECT_EQ(GradedFromOfficeDocument(r.type), r.officeDocument);
         // Every type with a file start column starts by the file start.
         EXPECT_EQ(r.kind != F::None, OperationStartMode(r.type) == TStartMode::FileStart);
+        // The recording starts have their console, and no other type has one.
+        const TRecorder recorder = OperationRecorder(r.type);
+        const bool records = r.kind == F::Recorder || r.kind == F::DocumentOrRecorder;
+        EXPECT_EQ(!recorder.console.isEmpty() && !recorder.program.isEmpty() && !recorder.logFile.isEmpty(),
+                  records);
     }
 }
 
