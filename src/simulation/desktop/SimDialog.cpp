@@ -50,20 +50,25 @@ void FrameSheet(QWidget* window, const SheetFrame& frame)
 {
     window->setObjectName(QString::fromLatin1(frame.objectName));
     window->setWindowTitle(frame.title);
-    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = kDialogFlags;
     if (frame.helpButton)
         flags |= Qt::WindowContextHelpButtonHint;
     window->setWindowFlags(!frame.flags ? flags : frame.flags);
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_DeleteOnClose, !frame.keepWhenClosed);
     window->setFont(SongFont(frame.fontPixels));
-    if (!frame.fixedSize.isEmpty())
-        window->setFixedSize(frame.fixedSize);
+    if (frame.size.isEmpty())
+        return;
+    if (frame.resizable)
+        window->resize(frame.size);
+    else
+        window->setFixedSize(frame.size);
 }
 
 QTabWidget* SheetTabs(const char* name)
 {
     auto* tabs = new QTabWidget;
-    tabs->setObjectName(QString::fromLatin1(name));
+    if (name)
+        tabs->setObjectName(QString::fromLatin1(name));
     return tabs;
 }
 
@@ -96,10 +101,12 @@ void PlaceButtons(QWidget* parent, QPoint topLeft, int pitch, std::initializer_l
     }
 }
 
-QBoxLayout* SheetLayout(QWidget* window, QWidget* body, QHBoxLayout* buttons, const QMargins& margins)
+QBoxLayout* SheetLayout(QWidget* window, QWidget* body, QHBoxLayout* buttons,
+                        const std::optional<QMargins>& margins)
 {
     auto* v = new QVBoxLayout(window);
-    v->setContentsMargins(margins);
+    if (margins)
+        v->setContentsMargins(*margins);
     v->addWidget(body, 1);
     v->addLayout(buttons);
     return v;

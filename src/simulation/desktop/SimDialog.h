@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 #include <initializer_list>
+#include <optional>
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -21,16 +22,23 @@ class QWidget;
 
 namespace sim {
 
-// How a property sheet's window looks: a dialog window with a system menu and a close
-// button (and the "?" button where `helpButton`) unless `flags` names others, deleted
-// when closed, in 宋体 of `fontPixels`, of the fixed size unless it is empty.
+// The flags of a simulated dialog: a dialog window with a system menu and a close
+// button.
+constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// How a property sheet's or dialog's window looks: `kDialogFlags` (and the "?" button
+// where `helpButton`) unless `flags` names others, deleted when closed unless
+// `keepWhenClosed`, in 宋体 of `fontPixels`, of `size` - a fixed size unless
+// `resizable` - or of the size its layout gives when `size` is empty.
 struct SheetFrame {
     const char* objectName;
     QString title;
-    QSize fixedSize;
+    QSize size;
     bool helpButton = false;
     Qt::WindowFlags flags = {};
     int fontPixels = 12;
+    bool resizable = false;
+    bool keepWhenClosed = false;
 };
 // The frame of the Explorer's property sheets: a plain window with a title, a system
 // menu and a close button only.
@@ -38,8 +46,8 @@ constexpr Qt::WindowFlags kExplorerSheetFlags = Qt::Window | Qt::WindowTitleHint
     | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
 void FrameSheet(QWidget* window, const SheetFrame& frame);
 
-// A tab widget with its component name.
-QTabWidget* SheetTabs(const char* name);
+// A tab widget with its component name (none for nullptr).
+QTabWidget* SheetTabs(const char* name = nullptr);
 
 // A push button with its component name (none for nullptr), neither default nor
 // auto-default, disabled unless `enabled`.
@@ -53,9 +61,9 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
 void PlaceButtons(QWidget* parent, QPoint topLeft, int pitch, std::initializer_list<QPushButton*> buttons);
 
 // The window's layout: `body` (the tab widget) taking the height, the button row
-// under it, within `margins`.
+// under it, within `margins` (std::nullopt: the style's margins of a window).
 QBoxLayout* SheetLayout(QWidget* window, QWidget* body, QHBoxLayout* buttons,
-                        const QMargins& margins = QMargins(6, 6, 6, 6));
+                        const std::optional<QMargins>& margins = QMargins(6, 6, 6, 6));
 
 // Applies the key rule to `window` and every push button under it:
 // Escape is swallowed; Return and Enter click `returnButton` when it is

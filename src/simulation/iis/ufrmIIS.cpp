@@ -46,11 +46,7 @@ constexpr int kDirectoryImage = 4;
 
 TfrmIIS::TfrmIIS(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmIIS"));
-    setWindowTitle(QStringLiteral("Internet 信息服务(IIS)管理器"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this, {"frmIIS", QStringLiteral("Internet 信息服务(IIS)管理器"), QSize(640, 450)});
     sim::Ref<TfrmIIS>() = this;
 
     auto* menuBar = new QMenuBar(this);
@@ -125,7 +121,6 @@ TfrmIIS::TfrmIIS(QWidget* parent) : QDialog(parent)
     menuDefaultWeb = buildContextMenu("menuDefaultWeb", false);
     menuProperty = buildContextMenu("menuProperty", true);
 
-    setFixedSize(640, 450);
     sim::UseDialogKeys(this);
     LoadIISSettings();
 }
