@@ -1,6 +1,5 @@
 #include "simulation/ieset/WebZoneSites.h"
 
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "simulation/ieset/ufrmIESet.h"
 
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,5 @@
 #include "simulation/ieset/ufrmLanSet.h"
 
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>

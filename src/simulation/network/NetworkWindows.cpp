@@ -16,6 +16,15 @@ void AddToDesktop(QWidget* w)
         desk->AddOwnedWindow(w);
 }
 
+sim::SheetFrame WindowFrame(const char* objectName, const QString& title, QSize size)
+{
+    return {.objectName = objectName,
+            .title = title,
+            .size = size,
+            .flags = Qt::Window | Qt::WindowStaysOnTopHint,
+            .keepWhenClosed = true};
+}
+
 QWidget* ExplorerMenuBar(QWidget* parent)
 {
     auto* bar = new QMenuBar(parent);

@@ -4,6 +4,7 @@
 // that the desktop keeps (OwnedWindows) and destroys when it closes.
 #include <QWidget>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 
 namespace net {
@@ -25,6 +26,11 @@ template <class T> T* OpenOwned(const sim::OpenOptions& options)
     sim::ShowWindow(w, options, true);
     return w;
 }
+
+// The frame of the network connection's windows: plain windows (with minimise and
+// maximise buttons) of a fixed size that stay on top and are only hidden when closed
+// (the desktop destroys them).
+sim::SheetFrame WindowFrame(const char* objectName, const QString& title, QSize size);
 
 // The Explorer chrome of the network and FTP windows: the menu bar with its six
 // menus and the flat tool bar ("后退" and "前进" with drop-down arrows, "搜索",
