@@ -83,6 +83,16 @@ QPushButton* Button(const QString& caption, const char* name, bool enabled)
     return b;
 }
 
+QPushButton* ThemedButton(const QString& caption, const char* name)
+{
+    QPushButton* b = Button(caption, name);
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid rgb(0, 60, 116); border-radius: 3px;"
+                                    " background: rgb(250, 250, 246); padding: 3px 10px; }"
+                                    "QPushButton:disabled { color: rgb(160, 160, 150); }"));
+    return b;
+}
+
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
 {
     auto* row = new QHBoxLayout;

@@ -53,6 +53,10 @@ QTabWidget* SheetTabs(const char* name = nullptr);
 // auto-default, disabled unless `enabled`.
 QPushButton* Button(const QString& caption, const char* name = nullptr, bool enabled = true);
 
+// A flat push button (as Button) in the display properties' theme: a dark blue
+// rounded border on a pale face.
+QPushButton* ThemedButton(const QString& caption, const char* name = nullptr);
+
 // The buttons right-aligned in a row, in the order given.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
 
