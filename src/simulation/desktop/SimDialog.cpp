@@ -83,6 +83,19 @@ QPushButton* Button(const QString& caption, const char* name, bool enabled)
     return b;
 }
 
+std::pair<QPushButton*, QPushButton*> OkCancel(const char* okName, const char* cancelName)
+{
+    QPushButton* ok = Button(QStringLiteral("确定"), okName);
+    return {ok, Button(QStringLiteral("取消"), cancelName)};
+}
+
+std::tuple<QPushButton*, QPushButton*, QPushButton*> OkCancelApply(const char* okName, const char* cancelName,
+                                                                   const char* applyName, bool applyEnabled)
+{
+    const auto [ok, cancel] = OkCancel(okName, cancelName);
+    return {ok, cancel, Button(QStringLiteral("应用(&A)"), applyName, applyEnabled)};
+}
+
 QPushButton* ThemedButton(const QString& caption, const char* name)
 {
     QPushButton* b = Button(caption, name);

@@ -13,6 +13,8 @@
 #include <QString>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -52,6 +54,15 @@ QTabWidget* SheetTabs(const char* name = nullptr);
 // A push button with its component name (none for nullptr), neither default nor
 // auto-default, disabled unless `enabled`.
 QPushButton* Button(const QString& caption, const char* name = nullptr, bool enabled = true);
+
+// The 确定 and 取消 buttons of a dialog (as Button), with their component names:
+//     std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
+std::pair<QPushButton*, QPushButton*> OkCancel(const char* okName, const char* cancelName);
+// The 确定, 取消 and 应用(&A) buttons of a property sheet (as Button), with their
+// component names; 应用(&A) disabled unless `applyEnabled`.
+std::tuple<QPushButton*, QPushButton*, QPushButton*> OkCancelApply(const char* okName, const char* cancelName,
+                                                                   const char* applyName,
+                                                                   bool applyEnabled = true);
 
 // A flat push button (as Button) in the display properties' theme: a dark blue
 // rounded border on a pale face.

@@ -17,11 +17,12 @@
 TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_setting(setting)
 {
     const bool trusted = setting == 4;
-    sim::FrameSheet(this, {.objectName = trusted ? "frmAddSafeWeb" : "frmAddUnSafeWeb",
-                           .title = trusted ? QStringLiteral("可信站点") : QStringLiteral("受限站点"),
-                           .size = QSize(400, 330),
-                           .flags = sim::kDialogFlags | Qt::WindowStaysOnTopHint,
-                           .resizable = true});
+    sim::FrameSheet(this,
+                    {.objectName = trusted ? "frmAddSafeWeb" : "frmAddUnSafeWeb",
+                     .title = trusted ? QStringLiteral("可信站点") : QStringLiteral("受限站点"),
+                     .size = QSize(400, 330),
+                     .flags = sim::kDialogFlags | Qt::WindowStaysOnTopHint,
+                     .resizable = true});
 
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel;
@@ -51,8 +52,7 @@ TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_
     delCol->addStretch();
     listRow->addLayout(delCol);
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     auto* bottom = sim::ButtonRow({btOK, btCancel});
 
     auto* v = new QVBoxLayout(this);

@@ -195,10 +195,11 @@ QLabel* text(const QString& caption, bool bold = false)
 
 TfrmIESet::TfrmIESet(QWidget* parent) : QDialog(parent)
 {
-    sim::FrameSheet(this, {.objectName = "frmIESet",
-                           .title = QStringLiteral("Internet 属性"),
-                           .size = QSize(420, 500),
-                           .flags = sim::kDialogFlags | Qt::MSWindowsFixedSizeDialogHint});
+    sim::FrameSheet(this,
+                    {.objectName = "frmIESet",
+                     .title = QStringLiteral("Internet 属性"),
+                     .size = QSize(420, 500),
+                     .flags = sim::kDialogFlags | Qt::MSWindowsFixedSizeDialogHint});
     sim::Ref<TfrmIESet>() = this;
 
     pgIE = sim::SheetTabs("pgIE");
@@ -210,9 +211,7 @@ TfrmIESet::TfrmIESet(QWidget* parent) : QDialog(parent)
     pgIE->addTab(buildProgramsPage(), QStringLiteral("程序"));
     pgIE->addTab(buildAdvancedPage(), QStringLiteral("高级"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btClose = sim::Button(QStringLiteral("取消"), "btClose");
-    Button3 = sim::Button(QStringLiteral("应用(&A)"), "Button3", false);
+    std::tie(btOK, btClose, Button3) = sim::OkCancelApply("btOK", "btClose", "Button3", false);
 
     sim::SheetLayout(this, pgIE, sim::ButtonRow({btOK, btClose, Button3}));
     sim::UseDialogKeys(this, btOK);

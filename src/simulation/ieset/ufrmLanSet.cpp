@@ -15,11 +15,12 @@
 
 TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
 {
-    sim::FrameSheet(this, {.objectName = "frmLanSet",
-                           .title = QStringLiteral("局域网(LAN)设置"),
-                           .size = QSize(420, 330),
-                           .flags = sim::kDialogFlags | Qt::WindowStaysOnTopHint,
-                           .resizable = true});
+    sim::FrameSheet(this,
+                    {.objectName = "frmLanSet",
+                     .title = QStringLiteral("局域网(LAN)设置"),
+                     .size = QSize(420, 330),
+                     .flags = sim::kDialogFlags | Qt::WindowStaysOnTopHint,
+                     .resizable = true});
     sim::Ref<TfrmLanSet>() = this;
 
     auto* auto_ = new QGroupBox(QStringLiteral("自动配置"));
@@ -64,8 +65,7 @@ TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
     dlRow->addWidget(ckDL, 1);
     pv->addLayout(dlRow);
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     auto* bottom = sim::ButtonRow({btOK, btCancel});
 
     auto* v = new QVBoxLayout(this);

@@ -49,8 +49,7 @@ TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : QDialog(parent)
     pv->addStretch();
     tabs->addTab(page, QStringLiteral("应用程序选项"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     auto* buttons = sim::ButtonRow({btOK, btCancel, sim::Button(QStringLiteral("帮助"))});
     sim::SheetLayout(this, tabs, buttons, std::nullopt);
     sim::UseDialogKeys(this);

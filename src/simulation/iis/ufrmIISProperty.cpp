@@ -183,10 +183,9 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : QDialog(parent)
     secv->addStretch();
     pcProperty->addTab(secPage, QStringLiteral("目录安全"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
-    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
-    sim::SheetLayout(this, pcProperty, sim::ButtonRow({btOK, btCancel, btApply, sim::Button(QStringLiteral("帮助"))}),
+    std::tie(btOK, btCancel, btApply) = sim::OkCancelApply("btOK", "btCancel", "btApply");
+    sim::SheetLayout(this, pcProperty,
+                     sim::ButtonRow({btOK, btCancel, btApply, sim::Button(QStringLiteral("帮助"))}),
                      std::nullopt);
     sim::UseDialogKeys(this, btOK);
     sim::ShowMnemonics(this);

@@ -53,8 +53,7 @@ TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : QDialog(parent)
     dg->addWidget(sim::Button(QStringLiteral("选择(&E)..."), nullptr, false), 1, 2);
     av->addLayout(dg);
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     auto* buttons = sim::ButtonRow({btOK, btCancel, sim::Button(QStringLiteral("帮助"))});
     auto* v = new QVBoxLayout(this);
     v->addWidget(ckAnonymous);

@@ -209,4 +209,3 @@ void TfrmFTP::RzShellList1FolderChanged()
     }
     m_keeping = false;
 }
-

@@ -37,7 +37,8 @@ QPixmap adapterPicture()
 
 TfrmIPProperty::TfrmIPProperty(QWidget* parent) : QWidget(parent)
 {
-    sim::FrameSheet(this, net::WindowFrame("frmIPProperty", QStringLiteral("本地连接 属性"), QSize(387, 379)));
+    sim::FrameSheet(this,
+                    net::WindowFrame("frmIPProperty", QStringLiteral("本地连接 属性"), QSize(387, 379)));
 
     auto* tabs = sim::SheetTabs();
     auto* page = new QWidget;
@@ -87,8 +88,7 @@ TfrmIPProperty::TfrmIPProperty(QWidget* parent) : QWidget(parent)
     pv->addStretch();
     tabs->addTab(page, QStringLiteral("常规"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     sim::SheetLayout(this, tabs, sim::ButtonRow({btOK, btCancel}), std::nullopt);
     // "确定" answers Return; Escape does nothing.
     sim::UseDialogKeys(this, btOK);

@@ -26,8 +26,8 @@ constexpr int kFieldCount = 5;
 
 TfrmIPSet::TfrmIPSet(QWidget* parent) : QWidget(parent)
 {
-    sim::FrameSheet(this,
-                    net::WindowFrame("frmIPSet", QStringLiteral("Internet 协议 (TCP/IP) 属性"), QSize(413, 355)));
+    sim::FrameSheet(
+        this, net::WindowFrame("frmIPSet", QStringLiteral("Internet 协议 (TCP/IP) 属性"), QSize(413, 355)));
 
     auto* tabs = sim::SheetTabs();
     auto* page = new QWidget;
@@ -92,8 +92,7 @@ TfrmIPSet::TfrmIPSet(QWidget* parent) : QWidget(parent)
                               {QStringLiteral("备选 DNS 服务器地址(&A)："), edtDNS2}}));
     tabs->addTab(page, QStringLiteral("常规"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     sim::SheetLayout(this, tabs, sim::ButtonRow({btOK, btCancel}));
     // "确定" answers Return; Escape does nothing.
     sim::UseDialogKeys(this, btOK);
