@@ -14,6 +14,7 @@
 #include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "question/TQuestion.h"
+#include "simulation/desktop/ExplorerChrome.h"
 #include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/network/NetworkWindows.h"
@@ -143,8 +144,8 @@ TfrmFTP::TfrmFTP(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->setMenuBar(net::ExplorerMenuBar(this));
-    v->addWidget(net::ExplorerToolBar(this, true, &btBack, &btUp));
+    v->setMenuBar(sim::ExplorerMenuBar(this));
+    v->addWidget(sim::ExplorerToolBar(this, true, &btBack, &btUp));
     v->addWidget(address);
     v->addLayout(body, 1);
     sim::ShowMnemonics(this);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/ExplorerChrome.h"
 #include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
@@ -117,8 +118,8 @@ TfrmIP::TfrmIP(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->setMenuBar(net::ExplorerMenuBar(this));
-    v->addWidget(net::ExplorerToolBar(this, false));
+    v->setMenuBar(sim::ExplorerMenuBar(this));
+    v->addWidget(sim::ExplorerToolBar(this, false));
     v->addWidget(address);
     v->addWidget(picture, 1);
     sim::ShowMnemonics(this);
