@@ -1,6 +1,6 @@
 #pragma once
-// The frame that the simulated property sheets and dialogs share: the window's title,
-// flags, font and fixed size; the tab widget; the named push buttons and the
+// The frame that every simulated property sheet and dialog takes: the window's name,
+// title, flags, font and size; the tab widget; the named push buttons and the
 // right-aligned row they sit in (确定, 取消, [应用(&A) | 帮助]); and the key rule.
 //
 // The key rule of every simulated dialog: Escape closes nothing, and Return and Enter
