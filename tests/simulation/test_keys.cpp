@@ -7,15 +7,34 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "SimTestUtil.h"
 #include "question/TQuestion.h"
+#include "simulation/controlpanel/ufrmMouseSet.h"
+#include "simulation/controlpanel/ufrmTimeandDate.h"
+#include "simulation/controlpanel/ufrmWindowsmenu.h"
+#include "simulation/controlpanel/ufrmtoolbar.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
-#include "simulation/ieset/ufrmIESet.h"
+#include "simulation/explorer/ufrmMydocumentProperty.h"
+#include "simulation/explorer/ufrmRecy.h"
+#include "simulation/explorer/ufrmproperty.h"
 #include "simulation/ieset/ufrmAddSafeWeb.h"
+#include "simulation/ieset/ufrmAddUnSafeWeb.h"
+#include "simulation/ieset/ufrmIESet.h"
 #include "simulation/ieset/ufrmLanSet.h"
+#include "simulation/iis/ufrmIIS.h"
+#include "simulation/iis/ufrmIISAppConfig.h"
+#include "simulation/iis/ufrmIISGuide.h"
+#include "simulation/iis/ufrmIISProperty.h"
+#include "simulation/iis/ufrmIdentityValidate.h"
+#include "simulation/network/ufrmFTP.h"
+#include "simulation/network/ufrmIP.h"
+#include "simulation/network/ufrmIPProperty.h"
+#include "simulation/network/ufrmIPSet.h"
+#include "simulation/system/ufrmSystemProperty.h"
 #include "support/ScriptedPrompts.h"
 
 using namespace simtest;
@@ -129,4 +148,59 @@ TEST(SimulatedKeys, ReturnAndEscapeNeverCloseTheDesktop)
             .toStdString());
     // Only the exit button asked, once.
     EXPECT_EQ(prompts->texts().join(QLatin1Char('|')).toStdString(), "确定退出吗？");
+}
+
+// Every simulated dialog and property sheet, shown on its own: Escape closes none of
+// them, and Return closes only those whose description names a default button (by
+// pressing it); in the others it presses nothing.
+TEST(SimulatedKeys, EscapeClosesNoDialogAndReturnClosesOnlyThoseWithADefaultButton)
+{
+    TQuestion q;
+    q.OperationType = 26;
+    sim::SetCurrentQuestion(&q);
+    pravik::test::ScopedPrompts prompts;
+    prompts->defaultAnswer = false;
+    struct Row {
+        const char* name;
+        std::function<QWidget*()> make;
+        bool returnCloses;
+    };
+    const Row rows[] = {
+        {"IIS manager", [] { return new TfrmIIS; }, false},
+        {"IIS virtual directory wizard", [] { return new TfrmIISGuide; }, false},
+        {"IIS properties (确定 default)", [] { return new TfrmIISProperty; }, true},
+        {"IIS application configuration", [] { return new TfrmIISAppConfig; }, false},
+        {"IIS authentication methods", [] { return new TfrmIdentityValidate; }, false},
+        {"Internet options (确定 default)", [] { return new TfrmIESet; }, true},
+        {"LAN settings (确定 default)", [] { return new TfrmLanSet; }, true},
+        {"trusted sites (添加 default)", [] { return new TfrmAddSafeWeb; }, false},
+        {"restricted sites (添加 default)", [] { return new TfrmAddUnSafeWeb; }, false},
+        {"network connections", [] { return new TfrmIP; }, false},
+        {"connection properties (确定 default)", [] { return new TfrmIPProperty; }, true},
+        {"TCP/IP properties (确定 default)", [] { return new TfrmIPSet; }, true},
+        {"FTP window", [] { return new TfrmFTP; }, false},
+        {"display properties", [] { return new TfrmWindowsmenu; }, false},
+        {"date and time properties", [] { return new TfrmTimeandDate; }, false},
+        {"taskbar properties", [] { return new Tfrmtoolbar; }, false},
+        {"mouse properties", [] { return new TfrmMouseSet; }, false},
+        {"system properties", [] { return new TfrmSystemProperty; }, false},
+        {"recycle bin properties", [] { return new TfrmRecy; }, false},
+        {"drive properties", [] { return new Tfrmproperty; }, false},
+        {"My Documents properties", [] { return new TfrmMydocumentProperty; }, false},
+    };
+    for (const Row& row : rows) {
+        QPointer<QWidget> w = row.make();
+        w->show();
+        pump(20);
+        press(w, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w && w->isVisible()) << row.name << ": closed by Escape";
+        press(w, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!w || !w->isVisible(), row.returnCloses) << row.name << ": Return";
+        delete w.data();
+    }
+    EXPECT_TRUE(prompts->records.empty()) << prompts->texts().join(QLatin1Char('|')).toStdString();
+    sim::CloseOperationWindows();
+    sim::SetCurrentQuestion(nullptr);
 }

@@ -117,9 +117,7 @@ TfrmMouseSet::TfrmMouseSet(QWidget* parent) : QWidget(parent)
     pgMouse->addTab(buildHardwarePage(), QStringLiteral("硬件"));
     pgMouse->setCurrentIndex(1);
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
-    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
+    std::tie(btOK, btCancel, btApply) = sim::OkCancelApply("btOK", "btCancel", "btApply");
     sim::SheetLayout(this, pgMouse, sim::ButtonRow({btOK, btCancel, btApply}), QMargins(6, 6, 6, 8));
 
     connect(btOK, &QPushButton::clicked, this, &TfrmMouseSet::btOKClick);

@@ -87,9 +87,7 @@ TfrmTimeandDate::TfrmTimeandDate(QWidget* parent) : QWidget(parent)
                     QStringLiteral("自动与 Internet 时间服务器同步(&S)\n服务器(&E): time.windows.com")),
         QStringLiteral("Internet 时间"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
-    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
+    std::tie(btOK, btCancel, btApply) = sim::OkCancelApply("btOK", "btCancel", "btApply");
     sim::SheetLayout(this, pgTime, sim::ButtonRow({btOK, btCancel, btApply}));
 
     connect(btOK, &QPushButton::clicked, this, &TfrmTimeandDate::btOKClick);

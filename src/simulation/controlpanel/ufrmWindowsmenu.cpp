@@ -14,22 +14,10 @@
 #include <QVBoxLayout>
 
 #include "simulation/controlpanel/CpArt.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 
 namespace {
-
-QPushButton* flatButton(const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFlat(true);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid rgb(0, 60, 116); border-radius: 3px;"
-                                    " background: rgb(250, 250, 246); padding: 3px 10px; }"
-                                    "QPushButton:disabled { color: rgb(160, 160, 150); }"));
-    return b;
-}
 
 QWidget* picturePage(const QString& title)
 {
@@ -52,15 +40,9 @@ void selectText(QComboBox* box, const QString& text)
 
 TfrmWindowsmenu::TfrmWindowsmenu(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmWindowsmenu"));
-    setWindowTitle(QStringLiteral("显示  属性"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFont(sim::SongFont(12));
-    setFixedSize(400, 419);
+    sim::FrameSheet(this, {"frmWindowsmenu", QStringLiteral("显示  属性"), QSize(400, 419)});
 
-    pgDisplay = new QTabWidget;
-    pgDisplay->setObjectName(QStringLiteral("pgDisplay"));
+    pgDisplay = sim::SheetTabs("pgDisplay");
     pgDisplay->addTab(
         picturePage(QStringLiteral(
             "主题是背景加一组声音、图标以及其它元素，它可以帮助您用一次单击即个性化您的计算机。")),
@@ -73,19 +55,10 @@ TfrmWindowsmenu::TfrmWindowsmenu(QWidget* parent) : QWidget(parent)
         picturePage(QStringLiteral("屏幕分辨率(&S): 1024 x 768 像素    颜色质量(&C): 最高(32 位)")),
         QStringLiteral("设置"));
 
-    btOK = flatButton("btOK", QStringLiteral("  确定"));
-    btCancel = flatButton("btCancel", QStringLiteral("  取消"));
-    btApply = flatButton("btApply", QStringLiteral("  应用(&A)"));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(btOK);
-    row->addWidget(btCancel);
-    row->addWidget(btApply);
-
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->addWidget(pgDisplay, 1);
-    v->addLayout(row);
+    btOK = sim::ThemedButton(QStringLiteral("  确定"), "btOK");
+    btCancel = sim::ThemedButton(QStringLiteral("  取消"), "btCancel");
+    btApply = sim::ThemedButton(QStringLiteral("  应用(&A)"), "btApply");
+    sim::SheetLayout(this, pgDisplay, sim::ButtonRow({btOK, btCancel, btApply}));
 
     connect(btOK, &QPushButton::clicked, this, &TfrmWindowsmenu::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -121,7 +94,7 @@ QWidget* TfrmWindowsmenu::buildDesktopPage()
     lvBackground->setIconSize(QSize(32, 24));
     lvBackground->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->addWidget(lvBackground, 0, 0, 4, 1);
-    auto* browse = flatButton("btBrowse", QStringLiteral("浏览(&B)...   "));
+    auto* browse = sim::ThemedButton(QStringLiteral("浏览(&B)...   "), "btBrowse");
     g->addWidget(browse, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("位置(&P) :  ")), 1, 1);
     cbx_position = new QComboBox;
@@ -157,8 +130,8 @@ QWidget* TfrmWindowsmenu::buildScreenSaverPage()
                          QStringLiteral("三维文字"), QStringLiteral("图片收藏幻灯片"),
                          QStringLiteral("字幕")});
     g->addWidget(cbx_ptpro, 0, 0, 1, 3);
-    g->addWidget(flatButton("btSetSaver", QStringLiteral("设置(&T)")), 0, 3);
-    g->addWidget(flatButton("btPreview", QStringLiteral("预览(&V)")), 0, 4);
+    g->addWidget(sim::ThemedButton(QStringLiteral("设置(&T)"), "btSetSaver"), 0, 3);
+    g->addWidget(sim::ThemedButton(QStringLiteral("预览(&V)"), "btPreview"), 0, 4);
     g->addWidget(new QLabel(QStringLiteral("等待(&W):")), 1, 0);
     txtHistoryDay = new QSpinBox;
     txtHistoryDay->setObjectName(QStringLiteral("txtHistoryDay"));
@@ -172,7 +145,7 @@ QWidget* TfrmWindowsmenu::buildScreenSaverPage()
     auto* text = new QLabel(QStringLiteral("要调整监视器电源设置和节能，请单击“电源”。"));
     text->setWordWrap(true);
     pv->addWidget(text, 1);
-    pv->addWidget(flatButton("btPower", QStringLiteral("电源(&O)...")));
+    pv->addWidget(sim::ThemedButton(QStringLiteral("电源(&O)..."), "btPower"));
     v->addWidget(power);
     v->addStretch();
     return page;

@@ -54,9 +54,7 @@ Tfrmtoolbar::Tfrmtoolbar(QWidget* parent) : QWidget(parent)
     pgToolbar->addTab(tsStartMenu, QStringLiteral("「开始」菜单"));
     pgToolbar->setCurrentWidget(tsTaskbar);
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
-    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
+    std::tie(btOK, btCancel, btApply) = sim::OkCancelApply("btOK", "btCancel", "btApply");
     sim::SheetLayout(this, pgToolbar, sim::ButtonRow({btOK, btCancel, btApply}));
 
     // Creation: the settings recorded earlier.

@@ -50,20 +50,25 @@ void FrameSheet(QWidget* window, const SheetFrame& frame)
 {
     window->setObjectName(QString::fromLatin1(frame.objectName));
     window->setWindowTitle(frame.title);
-    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = kDialogFlags;
     if (frame.helpButton)
         flags |= Qt::WindowContextHelpButtonHint;
     window->setWindowFlags(!frame.flags ? flags : frame.flags);
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_DeleteOnClose, !frame.keepWhenClosed);
     window->setFont(SongFont(frame.fontPixels));
-    if (!frame.fixedSize.isEmpty())
-        window->setFixedSize(frame.fixedSize);
+    if (frame.size.isEmpty())
+        return;
+    if (frame.resizable)
+        window->resize(frame.size);
+    else
+        window->setFixedSize(frame.size);
 }
 
 QTabWidget* SheetTabs(const char* name)
 {
     auto* tabs = new QTabWidget;
-    tabs->setObjectName(QString::fromLatin1(name));
+    if (name)
+        tabs->setObjectName(QString::fromLatin1(name));
     return tabs;
 }
 
@@ -75,6 +80,29 @@ QPushButton* Button(const QString& caption, const char* name, bool enabled)
     b->setAutoDefault(false);
     b->setDefault(false);
     b->setEnabled(enabled);
+    return b;
+}
+
+std::pair<QPushButton*, QPushButton*> OkCancel(const char* okName, const char* cancelName)
+{
+    QPushButton* ok = Button(QStringLiteral("确定"), okName);
+    return {ok, Button(QStringLiteral("取消"), cancelName)};
+}
+
+std::tuple<QPushButton*, QPushButton*, QPushButton*> OkCancelApply(const char* okName, const char* cancelName,
+                                                                   const char* applyName, bool applyEnabled)
+{
+    const auto [ok, cancel] = OkCancel(okName, cancelName);
+    return {ok, cancel, Button(QStringLiteral("应用(&A)"), applyName, applyEnabled)};
+}
+
+QPushButton* ThemedButton(const QString& caption, const char* name)
+{
+    QPushButton* b = Button(caption, name);
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid rgb(0, 60, 116); border-radius: 3px;"
+                                    " background: rgb(250, 250, 246); padding: 3px 10px; }"
+                                    "QPushButton:disabled { color: rgb(160, 160, 150); }"));
     return b;
 }
 
@@ -96,10 +124,12 @@ void PlaceButtons(QWidget* parent, QPoint topLeft, int pitch, std::initializer_l
     }
 }
 
-QBoxLayout* SheetLayout(QWidget* window, QWidget* body, QHBoxLayout* buttons, const QMargins& margins)
+QBoxLayout* SheetLayout(QWidget* window, QWidget* body, QHBoxLayout* buttons,
+                        const std::optional<QMargins>& margins)
 {
     auto* v = new QVBoxLayout(window);
-    v->setContentsMargins(margins);
+    if (margins)
+        v->setContentsMargins(*margins);
     v->addWidget(body, 1);
     v->addLayout(buttons);
     return v;

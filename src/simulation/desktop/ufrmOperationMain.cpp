@@ -116,7 +116,6 @@ TfrmOperationMain::TfrmOperationMain(QWidget* parent) : QDialog(parent)
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setGeometry(380, 14, 108, 25);
     btClose->setCursor(Qt::PointingHandCursor);
-    btClose->setAutoDefault(false);
     btClose->setStyleSheet(
         QStringLiteral("QPushButton { background: rgb(166, 202, 240); border: 1px solid rgb(80, 120, 170); }"
                        "QPushButton:disabled { color: rgb(120, 120, 120); }"));
@@ -327,7 +326,6 @@ void TfrmOperationMain::buildTaskbar()
         auto* b = new QPushButton(caption, ToolBar1);
         b->setObjectName(QString::fromLatin1(name));
         b->setFlat(true);
-        b->setAutoDefault(false);
         b->setGeometry(left, 1, width, 23);
         b->setStyleSheet(QStringLiteral(
             "QPushButton { background: rgb(250, 248, 238); border: 1px solid rgb(170, 165, 140);"

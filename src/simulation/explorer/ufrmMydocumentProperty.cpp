@@ -30,11 +30,8 @@ TfrmMydocumentProperty::TfrmMydocumentProperty(QWidget* parent) : QWidget(parent
         PageControl1->addTab(pic, pages[i]);
     }
 
-    btnOK = sim::Button(QStringLiteral("确定"), "btnOK");
-    btnCancel = sim::Button(QStringLiteral("取消"), "btnCancel");
-    btnApply = sim::Button(QStringLiteral("应用(&A)"), "btnApply");
+    std::tie(btnOK, btnCancel, btnApply) = sim::OkCancelApply("btnOK", "btnCancel", "btnApply", false);
     sim::PlaceButtons(this, QPoint(112, 378), 83, {btnOK, btnCancel, btnApply});
-    btnApply->setEnabled(false);
     connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmMydocumentProperty::PageControl1Change);

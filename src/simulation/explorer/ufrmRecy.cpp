@@ -108,9 +108,7 @@ TfrmRecy::TfrmRecy(QWidget* parent) : QWidget(parent)
                                    ckDDelete),
                          QStringLiteral("本地磁盘  (D:)"));
 
-    btnOK = sim::Button(QStringLiteral("确定"), "btnOK");
-    btnCancel = sim::Button(QStringLiteral("取消"), "btnCancel");
-    btnApply = sim::Button(QStringLiteral("应用(&A)"), "btnApply");
+    std::tie(btnOK, btnCancel, btnApply) = sim::OkCancelApply("btnOK", "btnCancel", "btnApply");
     sim::PlaceButtons(this, QPoint(92, 336), 81, {btnOK, btnCancel, btnApply});
     sim::ShowMnemonics(this);
 

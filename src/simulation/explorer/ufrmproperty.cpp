@@ -23,11 +23,8 @@ Tfrmproperty::Tfrmproperty(QWidget* parent) : QWidget(parent)
     ImgDiskD->setGeometry(6, 6, page.width(), page.height());
     ImgDiskD->setPixmap(explorerart::DrivePropertyPage(QLatin1Char('D'), page));
 
-    btnOK = sim::Button(QStringLiteral("确定"), "btnOK");
-    btnCancel = sim::Button(QStringLiteral("取消"), "btnCancel");
-    btnApply = sim::Button(QStringLiteral("应用(&A)"), "btnApply");
+    std::tie(btnOK, btnCancel, btnApply) = sim::OkCancelApply("btnOK", "btnCancel", "btnApply", false);
     sim::PlaceButtons(this, QPoint(112, 378), 83, {btnOK, btnCancel, btnApply});
-    btnApply->setEnabled(false);
     connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
     SetDrive(QLatin1Char('C'));

@@ -1,6 +1,5 @@
 #include "simulation/ieset/WebZoneSites.h"
 
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,14 +16,17 @@
 
 TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_setting(setting)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(sim::SongFont(12));
+    const bool trusted = setting == 4;
+    sim::FrameSheet(this,
+                    {.objectName = trusted ? "frmAddSafeWeb" : "frmAddUnSafeWeb",
+                     .title = trusted ? QStringLiteral("可信站点") : QStringLiteral("受限站点"),
+                     .size = QSize(400, 330),
+                     .flags = sim::kDialogFlags | Qt::WindowStaysOnTopHint,
+                     .resizable = true});
 
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel;
-    icon->setPixmap(simart::DrawIcon(setting == 4 ? simart::Icon::Trusted : simart::Icon::Restricted, 32));
+    icon->setPixmap(simart::DrawIcon(trusted ? simart::Icon::Trusted : simart::Icon::Restricted, 32));
     icon->setAlignment(Qt::AlignTop);
     auto* intro = new QLabel(
         QStringLiteral("可以添加和删除该区域的网站。该区域中的所有网站都具有该区域的安全设置。"));
@@ -34,10 +36,7 @@ TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_
 
     txtWeb = new QLineEdit;
     txtWeb->setObjectName(QStringLiteral("txtWeb"));
-    btAdd = new QPushButton(QStringLiteral("添加"));
-    btAdd->setObjectName(QStringLiteral("btAdd"));
-    btAdd->setDefault(true);
-    btAdd->setAutoDefault(true);
+    btAdd = sim::Button(QStringLiteral("添加"), "btAdd");
     auto* addRow = new QHBoxLayout;
     addRow->addWidget(txtWeb, 1);
     addRow->addWidget(btAdd);
@@ -45,9 +44,7 @@ TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_
     lbWebList = new QListWidget;
     lbWebList->setObjectName(QStringLiteral("lbWebList"));
     lbWebList->setMinimumHeight(110);
-    btDel = new QPushButton(QStringLiteral("删除"));
-    btDel->setObjectName(QStringLiteral("btDel"));
-    btDel->setAutoDefault(false);
+    btDel = sim::Button(QStringLiteral("删除"), "btDel");
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(lbWebList, 1);
     auto* delCol = new QVBoxLayout;
@@ -55,27 +52,25 @@ TWebZoneSites::TWebZoneSites(int setting, QWidget* parent) : QDialog(parent), m_
     delCol->addStretch();
     listRow->addLayout(delCol);
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     auto* bottom = sim::ButtonRow({btOK, btCancel});
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(new QLabel(QStringLiteral("将该网站添加到区域中(&D):")));
     v->addLayout(addRow);
-    if (setting == 5)
+    if (!trusted)
         v->addWidget(new QLabel(QStringLiteral("网站(&W):")));
     else
         v->addSpacing(6);
     v->addLayout(listRow);
-    if (setting == 4) {
+    if (trusted) {
         auto* https = new QCheckBox(QStringLiteral("对该区域中的所有站点要求服务器验证(https:)(&S)"));
         https->setObjectName(QStringLiteral("ckHttps"));
         https->setChecked(true);
         v->addWidget(https);
     }
     v->addLayout(bottom);
-    resize(400, 330);
     sim::ShowMnemonics(this);
     sim::UseDialogKeys(this, btAdd);
 

@@ -11,7 +11,8 @@ class QPushButton;
 class TWebZoneSites : public QDialog {
     Q_OBJECT
 public:
-    // setting: 4 (trusted sites) or 5 (restricted sites).
+    // setting: 4 (the trusted sites, frmAddSafeWeb "可信站点") or 5 (the restricted
+    // sites, frmAddUnSafeWeb "受限站点"); the setting names the window and its title.
     TWebZoneSites(int setting, QWidget* parent);
 
     QLineEdit* txtWeb = nullptr;

@@ -1,6 +1,5 @@
 #include "simulation/ieset/ufrmIESet.h"
 
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -196,16 +195,14 @@ QLabel* text(const QString& caption, bool bold = false)
 
 TfrmIESet::TfrmIESet(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmIESet"));
-    setWindowTitle(QStringLiteral("Internet 属性"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this,
+                    {.objectName = "frmIESet",
+                     .title = QStringLiteral("Internet 属性"),
+                     .size = QSize(420, 500),
+                     .flags = sim::kDialogFlags | Qt::MSWindowsFixedSizeDialogHint});
     sim::Ref<TfrmIESet>() = this;
 
-    pgIE = new QTabWidget;
-    pgIE->setObjectName(QStringLiteral("pgIE"));
+    pgIE = sim::SheetTabs("pgIE");
     pgIE->addTab(buildGeneralPage(), QStringLiteral("常规"));
     pgIE->addTab(buildSecurityPage(), QStringLiteral("安全"));
     pgIE->addTab(buildPrivacyPage(), QStringLiteral("隐私"));
@@ -214,16 +211,9 @@ TfrmIESet::TfrmIESet(QWidget* parent) : QDialog(parent)
     pgIE->addTab(buildProgramsPage(), QStringLiteral("程序"));
     pgIE->addTab(buildAdvancedPage(), QStringLiteral("高级"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btOK->setDefault(true);
-    btClose = sim::Button(QStringLiteral("取消"), "btClose");
-    Button3 = sim::Button(QStringLiteral("应用(&A)"), "Button3", false);
+    std::tie(btOK, btClose, Button3) = sim::OkCancelApply("btOK", "btClose", "Button3", false);
 
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->addWidget(pgIE);
-    v->addLayout(sim::ButtonRow({btOK, btClose, Button3}));
-    setFixedSize(420, 500);
+    sim::SheetLayout(this, pgIE, sim::ButtonRow({btOK, btClose, Button3}));
     sim::UseDialogKeys(this, btOK);
 
     connect(pgIE, &QTabWidget::currentChanged, this, &TfrmIESet::pgIEChange);

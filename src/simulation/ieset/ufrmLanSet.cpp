@@ -1,6 +1,5 @@
 #include "simulation/ieset/ufrmLanSet.h"
 
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,12 +15,12 @@
 
 TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmLanSet"));
-    setWindowTitle(QStringLiteral("局域网(LAN)设置"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this,
+                    {.objectName = "frmLanSet",
+                     .title = QStringLiteral("局域网(LAN)设置"),
+                     .size = QSize(420, 330),
+                     .flags = sim::kDialogFlags | Qt::WindowStaysOnTopHint,
+                     .resizable = true});
     sim::Ref<TfrmLanSet>() = this;
 
     auto* auto_ = new QGroupBox(QStringLiteral("自动配置"));
@@ -57,9 +56,7 @@ TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
     txtPort->setObjectName(QStringLiteral("txtPort"));
     txtPort->setFixedWidth(50);
     addrRow->addWidget(txtPort);
-    auto* advanced = new QPushButton(QStringLiteral(" 高级(&C)..."));
-    advanced->setAutoDefault(false);
-    addrRow->addWidget(advanced);
+    addrRow->addWidget(sim::Button(QStringLiteral(" 高级(&C)...")));
     pv->addLayout(addrRow);
     auto* dlRow = new QHBoxLayout;
     dlRow->addSpacing(18);
@@ -68,15 +65,13 @@ TfrmLanSet::TfrmLanSet(QWidget* parent) : QDialog(parent)
     dlRow->addWidget(ckDL, 1);
     pv->addLayout(dlRow);
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     auto* bottom = sim::ButtonRow({btOK, btCancel});
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(auto_);
     v->addWidget(proxy);
     v->addLayout(bottom);
-    resize(420, 330);
     sim::ShowMnemonics(this);
     sim::UseDialogKeys(this, btOK);
 

@@ -5,18 +5,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "common/Prompts.h"
 #include "question/TQuestion.h"
 #include "scoring/AnswerArchive.h"
+#include "simulation/desktop/ExplorerChrome.h"
 #include "simulation/desktop/SimArt.h"
 #include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
@@ -46,31 +44,8 @@ constexpr int kDirectoryImage = 4;
 
 TfrmIIS::TfrmIIS(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmIIS"));
-    setWindowTitle(QStringLiteral("Internet 信息服务(IIS)管理器"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this, {"frmIIS", QStringLiteral("Internet 信息服务(IIS)管理器"), QSize(640, 450)});
     sim::Ref<TfrmIIS>() = this;
-
-    auto* menuBar = new QMenuBar(this);
-    for (const char* c : {"文件(&F)", "编辑(&E)", "查看(&V)", "收藏(&A)", "工具(&T)", "帮助(&H)"})
-        menuBar->addMenu(QString::fromUtf8(c));
-
-    auto* toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const char* c : {"后退", "前进"}) {
-        auto* b = new QToolButton;
-        b->setText(QString::fromUtf8(c));
-        b->setPopupMode(QToolButton::MenuButtonPopup);
-        b->setMenu(new QMenu(b));
-        b->setAutoRaise(true);
-        b->setEnabled(false);
-        toolBar->addWidget(b);
-    }
-    toolBar->addSeparator();
-    toolBar->addAction(QStringLiteral("搜索"));
-    toolBar->addAction(QStringLiteral("文件夹"));
 
     tvIIS = new QTreeWidget;
     tvIIS->setObjectName(QStringLiteral("tvIIS"));
@@ -117,15 +92,14 @@ TfrmIIS::TfrmIIS(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->setMenuBar(menuBar);
-    v->addWidget(toolBar);
+    v->setMenuBar(sim::ExplorerMenuBar(this));
+    v->addWidget(sim::ExplorerToolBar(this, false));
     v->addLayout(body, 1);
     v->addWidget(status);
 
     menuDefaultWeb = buildContextMenu("menuDefaultWeb", false);
     menuProperty = buildContextMenu("menuProperty", true);
 
-    setFixedSize(640, 450);
     sim::UseDialogKeys(this);
     LoadIISSettings();
 }

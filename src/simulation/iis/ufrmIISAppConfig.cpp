@@ -16,14 +16,10 @@
 
 TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmIISAppConfig"));
-    setWindowTitle(QStringLiteral("应用程序配置"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this, {"frmIISAppConfig", QStringLiteral("应用程序配置"), QSize(380, 300)});
     sim::Ref<TfrmIISAppConfig>() = this;
 
-    auto* tabs = new QTabWidget;
+    auto* tabs = sim::SheetTabs();
     auto* page = new QWidget;
     auto* pv = new QVBoxLayout(page);
     auto* group = new QGroupBox(QStringLiteral("应用程序配置"));
@@ -53,12 +49,9 @@ TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : QDialog(parent)
     pv->addStretch();
     tabs->addTab(page, QStringLiteral("应用程序选项"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     auto* buttons = sim::ButtonRow({btOK, btCancel, sim::Button(QStringLiteral("帮助"))});
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(tabs, 1);
-    v->addLayout(buttons);
+    sim::SheetLayout(this, tabs, buttons, std::nullopt);
     sim::UseDialogKeys(this);
     sim::ShowMnemonics(this);
 
@@ -69,7 +62,6 @@ TfrmIISAppConfig::TfrmIISAppConfig(QWidget* parent) : QDialog(parent)
 
     connect(btOK, &QPushButton::clicked, this, &TfrmIISAppConfig::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QWidget::close);
-    setFixedSize(380, 300);
 }
 
 void TfrmIISAppConfig::btOKClick()

@@ -66,11 +66,7 @@ QWidget* labelled(const QString& caption, QLineEdit* edit)
 
 TfrmIISGuide::TfrmIISGuide(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmIISGuide"));
-    setWindowTitle(QStringLiteral("虚拟目录创建向导"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this, {"frmIISGuide", QStringLiteral("虚拟目录创建向导"), QSize(471, 341)});
     sim::Ref<TfrmIISGuide>() = this;
 
     pages = new QStackedWidget;
@@ -100,12 +96,9 @@ TfrmIISGuide::TfrmIISGuide(QWidget* parent) : QDialog(parent)
     pages->addWidget(makePage(QStringLiteral("已成功完成虚拟目录创建向导。"),
                               QStringLiteral("要关闭此向导，请单击“完成”。")));
 
-    btBack = new QPushButton(QStringLiteral("< 上一步"));
-    btBack->setObjectName(QStringLiteral("btBack"));
-    btNext = new QPushButton(QStringLiteral("下一步 >"));
-    btNext->setObjectName(QStringLiteral("btNext"));
-    btCancel = new QPushButton(QStringLiteral("取消"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
+    btBack = sim::Button(QStringLiteral("< 上一步"), "btBack");
+    btNext = sim::Button(QStringLiteral("下一步 >"), "btNext");
+    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -131,7 +124,6 @@ TfrmIISGuide::TfrmIISGuide(QWidget* parent) : QDialog(parent)
     connect(txtAlias, &QLineEdit::textChanged, this, &TfrmIISGuide::updateButtons);
     connect(txtPath, &QLineEdit::textChanged, this, &TfrmIISGuide::updateButtons);
 
-    setFixedSize(471, 341);
     showPage(1);
 }
 

@@ -57,15 +57,10 @@ bool (*TfrmIISProperty::InputBox)(QWidget*, const QString&, const QString&, QStr
 
 TfrmIISProperty::TfrmIISProperty(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmIISProperty"));
-    setWindowTitle(QStringLiteral("属性"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this, {"frmIISProperty", QStringLiteral("属性"), QSize(420, 470)});
     sim::Ref<TfrmIISProperty>() = this;
 
-    pcProperty = new QTabWidget;
-    pcProperty->setObjectName(QStringLiteral("pcProperty"));
+    pcProperty = sim::SheetTabs("pcProperty");
 
     // ---- 虚拟目录
     auto* dirPage = new QWidget;
@@ -188,13 +183,10 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : QDialog(parent)
     secv->addStretch();
     pcProperty->addTab(secPage, QStringLiteral("目录安全"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
-    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
-    auto* buttons = sim::ButtonRow({btOK, btCancel, btApply, sim::Button(QStringLiteral("帮助"))});
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(pcProperty, 1);
-    v->addLayout(buttons);
+    std::tie(btOK, btCancel, btApply) = sim::OkCancelApply("btOK", "btCancel", "btApply");
+    sim::SheetLayout(this, pcProperty,
+                     sim::ButtonRow({btOK, btCancel, btApply, sim::Button(QStringLiteral("帮助"))}),
+                     std::nullopt);
     sim::UseDialogKeys(this, btOK);
     sim::ShowMnemonics(this);
 
@@ -210,8 +202,6 @@ TfrmIISProperty::TfrmIISProperty(QWidget* parent) : QDialog(parent)
     connect(btDelDoc, &QPushButton::clicked, this, &TfrmIISProperty::btDelDocClick);
     connect(btUp, &QPushButton::clicked, this, &TfrmIISProperty::btUpClick);
     connect(btDown, &QPushButton::clicked, this, &TfrmIISProperty::btDownClick);
-
-    setFixedSize(420, 470);
 }
 
 void TfrmIISProperty::showEvent(QShowEvent* e)

@@ -15,11 +15,7 @@
 
 TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmIdentityValidate"));
-    setWindowTitle(QStringLiteral("身份验证方法"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this, {"frmIdentityValidate", QStringLiteral("身份验证方法"), QSize(400, 470)});
     sim::Ref<TfrmIdentityValidate>() = this;
 
     ckAnonymous = new QCheckBox(QStringLiteral("启用匿名访问(&A)"));
@@ -29,7 +25,7 @@ TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : QDialog(parent)
     ag->addWidget(new QLabel(QStringLiteral("对匿名访问使用下列 Windows 用户帐户:")), 0, 0, 1, 3);
     ag->addWidget(new QLabel(QStringLiteral("用户名(&U):")), 1, 0);
     ag->addWidget(new QLineEdit(QStringLiteral("IUSR_SERVER")), 1, 1);
-    ag->addWidget(new QPushButton(QStringLiteral("浏览(&B)...")), 1, 2);
+    ag->addWidget(sim::Button(QStringLiteral("浏览(&B)...")), 1, 2);
     ag->addWidget(new QLabel(QStringLiteral("密码(&P):")), 2, 0);
     auto* pw = new QLineEdit(QStringLiteral("********"));
     pw->setEchoMode(QLineEdit::Password);
@@ -51,18 +47,13 @@ TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : QDialog(parent)
     auto* dg = new QGridLayout;
     dg->addWidget(new QLabel(QStringLiteral("默认域(&D):")), 0, 0);
     dg->addWidget(new QLineEdit, 0, 1);
-    auto* sel1 = new QPushButton(QStringLiteral("选择(&L)..."));
-    sel1->setEnabled(false);
-    dg->addWidget(sel1, 0, 2);
+    dg->addWidget(sim::Button(QStringLiteral("选择(&L)..."), nullptr, false), 0, 2);
     dg->addWidget(new QLabel(QStringLiteral("领域(&R):")), 1, 0);
     dg->addWidget(new QLineEdit, 1, 1);
-    auto* sel2 = new QPushButton(QStringLiteral("选择(&E)..."));
-    sel2->setEnabled(false);
-    dg->addWidget(sel2, 1, 2);
+    dg->addWidget(sim::Button(QStringLiteral("选择(&E)..."), nullptr, false), 1, 2);
     av->addLayout(dg);
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
     auto* buttons = sim::ButtonRow({btOK, btCancel, sim::Button(QStringLiteral("帮助"))});
     auto* v = new QVBoxLayout(this);
     v->addWidget(ckAnonymous);
@@ -78,7 +69,6 @@ TfrmIdentityValidate::TfrmIdentityValidate(QWidget* parent) : QDialog(parent)
 
     connect(btOK, &QPushButton::clicked, this, &TfrmIdentityValidate::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QWidget::close);
-    setFixedSize(400, 470);
 }
 
 void TfrmIdentityValidate::btOKClick()

@@ -4,6 +4,7 @@
 // that the desktop keeps (OwnedWindows) and destroys when it closes.
 #include <QWidget>
 
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 
 namespace net {
@@ -26,12 +27,9 @@ template <class T> T* OpenOwned(const sim::OpenOptions& options)
     return w;
 }
 
-// The Explorer chrome of the network and FTP windows: the menu bar with its six
-// menus and the flat tool bar ("后退" and "前进" with drop-down arrows, "搜索",
-// "文件夹"); `upButton` adds the caption-less up button after "前进" and the
-// caption-less views button at the end (the FTP window's bar).
-QWidget* ExplorerMenuBar(QWidget* parent);
-QWidget* ExplorerToolBar(QWidget* parent, bool backEnabled, QWidget** backButton = nullptr,
-                         QWidget** upButton = nullptr);
+// The frame of the network connection's windows: plain windows (with minimise and
+// maximise buttons) of a fixed size that stay on top and are only hidden when closed
+// (the desktop destroys them).
+sim::SheetFrame WindowFrame(const char* objectName, const QString& title, QSize size);
 
 } // namespace net

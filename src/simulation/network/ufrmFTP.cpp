@@ -1,7 +1,6 @@
 #include "simulation/network/ufrmFTP.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +14,8 @@
 #include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "question/TQuestion.h"
+#include "simulation/desktop/ExplorerChrome.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/network/NetworkWindows.h"
 #include "simulation/network/TShellListView.h"
@@ -100,9 +101,7 @@ TfrmFTP::TfrmFTP(QWidget* parent) : QWidget(parent)
     txtAddress->setObjectName(QStringLiteral("txtAddress"));
     label->setBuddy(txtAddress);
     ah->addWidget(txtAddress, 1);
-    btGoTo = new QPushButton(QStringLiteral("转到"));
-    btGoTo->setObjectName(QStringLiteral("btGoTo"));
-    btGoTo->setAutoDefault(false);
+    btGoTo = sim::Button(QStringLiteral("转到"), "btGoTo");
     ah->addWidget(btGoTo);
 
     auto* pane = new QLabel;
@@ -145,8 +144,8 @@ TfrmFTP::TfrmFTP(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->setMenuBar(net::ExplorerMenuBar(this));
-    v->addWidget(net::ExplorerToolBar(this, true, &btBack, &btUp));
+    v->setMenuBar(sim::ExplorerMenuBar(this));
+    v->addWidget(sim::ExplorerToolBar(this, true, &btBack, &btUp));
     v->addWidget(address);
     v->addLayout(body, 1);
     sim::ShowMnemonics(this);
@@ -157,6 +156,9 @@ TfrmFTP::TfrmFTP(QWidget* parent) : QWidget(parent)
         connect(static_cast<QToolButton*>(b), &QToolButton::clicked, this, [this] { RzShellList1->Up(); });
 
     setFixedSize(799, 520);
+    // No key closes the window (nor the desktop behind it); Return in the address
+    // goes to it.
+    sim::UseDialogKeys(this);
     RzShellList1->SetMyComputer();
 }
 
@@ -207,14 +209,4 @@ void TfrmFTP::RzShellList1FolderChanged()
         RzShellList1->SetFolder(m_downloadFolder);
     }
     m_keeping = false;
-}
-
-void TfrmFTP::keyPressEvent(QKeyEvent* e)
-{
-    // No key closes the window (nor the desktop behind it).
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }

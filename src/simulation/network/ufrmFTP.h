@@ -41,9 +41,6 @@ public:
     void btGoToClick();
     void RzShellList1FolderChanged();
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     QString m_downloadFolder;
     bool m_keeping = false;

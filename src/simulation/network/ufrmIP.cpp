@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "simulation/desktop/ExplorerChrome.h"
+#include "simulation/desktop/SimDialog.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
 #include "simulation/network/NetworkWindows.h"
@@ -79,10 +81,7 @@ QPixmap connectionsPicture(const QSize& size)
 
 TfrmIP::TfrmIP(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmIP"));
-    setWindowTitle(QStringLiteral("网络连接"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this, net::WindowFrame("frmIP", QStringLiteral("网络连接"), QSize(740, 492)));
     sim::Ref<TfrmIP>() = this;
 
     auto* address = new QWidget;
@@ -93,9 +92,8 @@ TfrmIP::TfrmIP(QWidget* parent) : QWidget(parent)
     cbAddress->setObjectName(QStringLiteral("cbAddress"));
     cbAddress->addItem(QStringLiteral("网络连接"));
     ah->addWidget(cbAddress, 1);
-    auto* go = new QPushButton(QStringLiteral("转到"));
+    auto* go = sim::Button(QStringLiteral("转到"));
     go->setFlat(true);
-    go->setAutoDefault(false);
     ah->addWidget(go);
 
     auto* picture = new QLabel;
@@ -120,12 +118,11 @@ TfrmIP::TfrmIP(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->setMenuBar(net::ExplorerMenuBar(this));
-    v->addWidget(net::ExplorerToolBar(this, false));
+    v->setMenuBar(sim::ExplorerMenuBar(this));
+    v->addWidget(sim::ExplorerToolBar(this, false));
     v->addWidget(address);
     v->addWidget(picture, 1);
     sim::ShowMnemonics(this);
-    setFixedSize(740, 492);
 }
 
 void TfrmIP::lblLocalConnectionDblClick()

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -38,12 +37,10 @@ QPixmap adapterPicture()
 
 TfrmIPProperty::TfrmIPProperty(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmIPProperty"));
-    setWindowTitle(QStringLiteral("本地连接 属性"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(this,
+                    net::WindowFrame("frmIPProperty", QStringLiteral("本地连接 属性"), QSize(387, 379)));
 
-    auto* tabs = new QTabWidget;
+    auto* tabs = sim::SheetTabs();
     auto* page = new QWidget;
     auto* pv = new QVBoxLayout(page);
     pv->addWidget(new QLabel(QStringLiteral("连接时使用：")));
@@ -91,12 +88,8 @@ TfrmIPProperty::TfrmIPProperty(QWidget* parent) : QWidget(parent)
     pv->addStretch();
     tabs->addTab(page, QStringLiteral("常规"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
-    auto* buttons = sim::ButtonRow({btOK, btCancel});
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(tabs, 1);
-    v->addLayout(buttons);
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
+    sim::SheetLayout(this, tabs, sim::ButtonRow({btOK, btCancel}), std::nullopt);
     // "确定" answers Return; Escape does nothing.
     sim::UseDialogKeys(this, btOK);
     sim::ShowMnemonics(this);
@@ -104,7 +97,6 @@ TfrmIPProperty::TfrmIPProperty(QWidget* parent) : QWidget(parent)
     connect(btProperty, &QPushButton::clicked, this, &TfrmIPProperty::btPropertyClick);
     connect(btOK, &QPushButton::clicked, this, &QWidget::close);
     connect(btCancel, &QPushButton::clicked, this, &QWidget::close);
-    setFixedSize(387, 379);
 }
 
 void TfrmIPProperty::btPropertyClick()

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,12 +26,10 @@ constexpr int kFieldCount = 5;
 
 TfrmIPSet::TfrmIPSet(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmIPSet"));
-    setWindowTitle(QStringLiteral("Internet 协议 (TCP/IP) 属性"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setFont(sim::SongFont(12));
+    sim::FrameSheet(
+        this, net::WindowFrame("frmIPSet", QStringLiteral("Internet 协议 (TCP/IP) 属性"), QSize(413, 355)));
 
-    auto* tabs = new QTabWidget;
+    auto* tabs = sim::SheetTabs();
     auto* page = new QWidget;
     auto* pv = new QVBoxLayout(page);
     pv->setContentsMargins(8, 6, 8, 4);
@@ -95,13 +92,8 @@ TfrmIPSet::TfrmIPSet(QWidget* parent) : QWidget(parent)
                               {QStringLiteral("备选 DNS 服务器地址(&A)："), edtDNS2}}));
     tabs->addTab(page, QStringLiteral("常规"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
-    auto* buttons = sim::ButtonRow({btOK, btCancel});
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->addWidget(tabs, 1);
-    v->addLayout(buttons);
+    std::tie(btOK, btCancel) = sim::OkCancel("btOK", "btCancel");
+    sim::SheetLayout(this, tabs, sim::ButtonRow({btOK, btCancel}));
     // "确定" answers Return; Escape does nothing.
     sim::UseDialogKeys(this, btOK);
     sim::ShowMnemonics(this);
@@ -112,7 +104,6 @@ TfrmIPSet::TfrmIPSet(QWidget* parent) : QWidget(parent)
     connect(rbManualDNS, &QRadioButton::clicked, this, &TfrmIPSet::rbManualDNSClick);
     connect(btOK, &QPushButton::clicked, this, &TfrmIPSet::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QWidget::close);
-    setFixedSize(413, 355);
 }
 
 void TfrmIPSet::showEvent(QShowEvent* e)

@@ -72,9 +72,7 @@ TfrmSystemProperty::TfrmSystemProperty(QWidget* parent) : QWidget(parent)
         "QTabBar::tab:selected { background: white; border-top: 2px solid rgb(255, 200, 60); }"
         "QTabWidget::pane { border: 1px solid rgb(145, 155, 156); }"));
 
-    btOK = sim::Button(QStringLiteral("确定"), "btOK");
-    btCancel = sim::Button(QStringLiteral("取消"), "btCancel");
-    btApply = sim::Button(QStringLiteral("应用(&A)"), "btApply");
+    std::tie(btOK, btCancel, btApply) = sim::OkCancelApply("btOK", "btCancel", "btApply");
     btApply->setEnabled(false);
     sim::SheetLayout(this, pgSystem, sim::ButtonRow({btOK, btCancel, btApply}));
 
