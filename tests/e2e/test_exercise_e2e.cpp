@@ -225,6 +225,8 @@ TEST_P(NoStartMode, EndsWithTheStartFailure)
     for (const TChangeEntry& e : journal::OpenEntries())
         open << e.kind + QLatin1Char(' ') + e.data;
     EXPECT_TRUE(open.isEmpty()) << open.join('\n').toStdString();
+    // The material unpacked into the temporary folder is removed at this end as well.
+    EXPECT_FALSE(QFileInfo::exists(win::toHost(win::GetTempPath() + QStringLiteral("subjects\\5001"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, NoStartMode, ::testing::Values(1, 25, 99));
