@@ -66,6 +66,8 @@ const QList<TChangeKind>& kinds()
         {changekind::RunDownloadFolder,
          [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, true, false); }},
         {changekind::RunFiles, [](const QString&) { return DeleteRunFiles(); }},
+        {changekind::TempQuestionFolder,
+         [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, true, false); }},
         {changekind::ExamineeFolder,
          [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, false, false); }},
         {changekind::VirtualDrive, undoVirtualDrive},

@@ -8,6 +8,9 @@
 namespace changekind {
 inline const QString RunDownloadFolder = QStringLiteral("run-download-folder"); // data: the folder
 inline const QString RunFiles = QStringLiteral("run-files"); // the program's subjects files
+// The question's folder in the temporary folder, where the material is unpacked before
+// it is copied into the program and practice folders.
+inline const QString TempQuestionFolder = QStringLiteral("temp-question-folder"); // data: the folder
 inline const QString ExamineeFolder = QStringLiteral("examinee-folder"); // data: the folder
 inline const QString VirtualDrive = QStringLiteral("virtual-drive"); // data: the letter
 inline const QString Program = QStringLiteral("program"); // data: its image name

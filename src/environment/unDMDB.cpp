@@ -160,6 +160,7 @@ TDM::~TDM()
     if (DM == this) {
         if (!RunContext().exitCleanUpRan) {
             try {
+                UndoChange(changekind::TempQuestionFolder, RunContext().folders.TempQuestionDir);
                 closeEntriesLeftByADirectEnd();
             } catch (...) {
             }
@@ -227,6 +228,7 @@ void TDM::ExitCleanUp()
     step([] { UndoChange(changekind::RecentShortcuts, QString()); });
     step([] { KelTamry_IE_Restore(); });
     step([] { DelTemp(); });
+    step([] { UndoChange(changekind::TempQuestionFolder, RunContext().folders.TempQuestionDir); });
 }
 
 void TDM::WriteLog(const QString& text, const QObject* sender, int level)

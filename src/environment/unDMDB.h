@@ -41,6 +41,7 @@ struct TRunFolders {
     QString StepFile; // path of the step file
     QString PrevExamineeDir; // StuExamData root + old StuNO ("" when none)
     QString RunDownloadDir; // run download folder (set by the website client)
+    QString TempQuestionDir; // %TEMP%\subjects\{Q}, where the material was unpacked ("" = none)
 };
 
 // Config.ini's addresses and mode.

@@ -455,6 +455,10 @@ bool TwebServer::CopyFileToSubjects(const QString& downloadDir)
             }
         } else {
             target = QStringLiteral("%1subjects\\%2").arg(win::GetTempPath(), q);
+            // Nothing needs this folder once the material is copied: every end of the
+            // run removes it, so the next start of the question does not meet it.
+            RunContext().folders.TempQuestionDir = target;
+            journal::Record(changekind::TempQuestionFolder, target);
             clearAttributes(target);
             if (pathutil::DirectoryExists(target)) {
                 TKelPubLib::Delay(200, true);

@@ -153,6 +153,7 @@ TEST_F(Exercise, ExitDuringTheStartSequenceStopsItAndLeavesNothing)
         EXPECT_FALSE(QFileInfo::exists(TestEnv::programDir() + QStringLiteral("/subjects/5001")));
         const QString temp = win::toHost(win::GetTempPath() + QStringLiteral("DODADA"));
         EXPECT_TRUE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(win::toHost(win::GetTempPath() + QStringLiteral("subjects\\5001"))));
         EXPECT_TRUE(uploadsReceived().isEmpty());
     }
 }
@@ -224,6 +225,8 @@ TEST_P(NoStartMode, EndsWithTheStartFailure)
     for (const TChangeEntry& e : journal::OpenEntries())
         open << e.kind + QLatin1Char(' ') + e.data;
     EXPECT_TRUE(open.isEmpty()) << open.join('\n').toStdString();
+    // The material unpacked into the temporary folder is removed at this end as well.
+    EXPECT_FALSE(QFileInfo::exists(win::toHost(win::GetTempPath() + QStringLiteral("subjects\\5001"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, NoStartMode, ::testing::Values(1, 25, 99));
@@ -453,6 +456,7 @@ protected:
         QStringList opened;
         QString examineeRoot; // host path of the StuExamData root
         QStringList downloadRuns; // run folders left under %TEMP%\DODADA
+        bool unpackedMaterialLeft = true; // %TEMP%\subjects\<question id> still there
     };
 
     Left runToHandOver()
@@ -483,6 +487,7 @@ protected:
         l.examineeRoot = win::toHost(QStringLiteral("D:\\StuExamData"));
         const QString temp = win::toHost(win::GetTempPath() + QStringLiteral("DODADA"));
         l.downloadRuns = QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        l.unpackedMaterialLeft = QFileInfo::exists(win::toHost(win::GetTempPath() + QStringLiteral("subjects\\5001")));
         return l;
     }
 };
@@ -550,6 +555,19 @@ TEST_F(RealClient, ExitRemovesTheRunDownloadFolder)
     ASSERT_TRUE(l.ran) << "the exercise did not start";
     EXPECT_EQ(l.exitCode, 0);
     EXPECT_TRUE(l.downloadRuns.isEmpty()) << l.downloadRuns.join(' ').toStdString();
+}
+
+// The material is unpacked into %TEMP%\subjects\<question id> and copied from there;
+// the exit removes that folder, so that the next start of the question does not find a
+// left-over one to wait for and empty.
+TEST_F(RealClient, ExitRemovesTheMaterialUnpackedInTheTemporaryFolder)
+{
+    startSite();
+    const Left l = runToHandOver();
+    ASSERT_TRUE(l.ran) << "the exercise did not start";
+    EXPECT_EQ(l.exitCode, 0);
+    EXPECT_FALSE(l.unpackedMaterialLeft);
+    EXPECT_TRUE(journal::OpenEntries().isEmpty());
 }
 
 } // namespace

@@ -131,6 +131,14 @@ public:
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The viewable windows whose name matches the text.
+    QStringList visibleWindowsNamed(const QString& text) const
+    {
+        return run(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), text})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
 private:
     QProcess m_x, m_wm;
     QString m_display;
@@ -504,23 +512,21 @@ TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
         + QStringLiteral("/toolbar-over-writer-%1.png")
               .arg(withWindowManager ? QStringLiteral("openbox") : QStringLiteral("none"));
     std::thread s([&] {
-        QStringList wins;
-        (void)QTest::qWaitFor(
-            [&] { return !(wins = x->windowsNamed(QString::fromUtf8(m_case.document))).isEmpty(); }, 120000);
-        wins = x->run(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                       QString::fromUtf8(m_case.document)})
-                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Each window is waited for until it is viewable (a plain name search also lists a
+        // window that exists but is not mapped yet), and each is looked up on its own, so
+        // that a missing toolbar is not reported as a missing document window.
+        const QString document = QString::fromUtf8(m_case.document);
+        QStringList wins, tools;
+        (void)QTest::qWaitFor([&] { return !(wins = x->visibleWindowsNamed(document)).isEmpty(); }, 120000);
         // Writer has come up above everything; the toolbar has a second to get back on top.
         QThread::msleep(2500);
-        const QStringList tools = x->run(QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QStringLiteral("^Pravik$")})
-                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (!wins.isEmpty() && !tools.isEmpty()) {
+        (void)QTest::qWaitFor([&] { return !(wins = x->visibleWindowsNamed(document)).isEmpty(); }, 10000);
+        (void)QTest::qWaitFor(
+            [&] { return !(tools = x->visibleWindowsNamed(QStringLiteral("^Pravik$"))).isEmpty(); }, 10000);
+        if (!wins.isEmpty())
             writer = x->stackingIndex(wins.first());
+        if (!tools.isEmpty())
             toolbar = x->stackingIndex(tools.first());
-        }
         stacking = x->run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
             + QStringLiteral("\ntoolbar ") + tools.join(QLatin1Char(' ')) + QStringLiteral(" writer ")
             + wins.join(QLatin1Char(' '));
@@ -532,8 +538,10 @@ TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     const ClientRun r = runChild(QStringLiteral("exercise"), 180000, launch(m_sample), env);
     s.join();
-    ASSERT_GE(writer, 0) << r.describe().toStdString();
-    ASSERT_GE(toolbar, 0) << r.describe().toStdString();
+    ASSERT_GE(writer, 0) << "no viewable window named " << m_case.document << ":\n"
+                         << stacking.toStdString() << "\n"
+                         << r.describe().toStdString();
+    ASSERT_GE(toolbar, 0) << "no viewable toolbar:\n" << stacking.toStdString() << "\n" << r.describe().toStdString();
     EXPECT_GT(toolbar, writer) << "the toolbar is below the document window:\n" << stacking.toStdString();
     EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty());
 }

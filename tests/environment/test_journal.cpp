@@ -14,6 +14,7 @@
 #include "platform/WinFiles.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
+#include "platform/WinShell.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
@@ -130,6 +131,21 @@ TEST_F(Journal, RecoveryUndoesDeadRunsNewestFirstAndKeepsWhatItCannotUndo)
     for (const TChangeEntry& e : journal::OpenEntries())
         left << e.kind;
     EXPECT_EQ(left, (QStringList{QStringLiteral("a-kind-of-a-later-version"), changekind::VirtualDrive}));
+}
+
+// The folder in %TEMP% where a killed run unpacked its material is removed, so that the
+// next start of the question does not meet it (and wait before emptying it).
+TEST_F(Journal, RecoveryRemovesTheMaterialUnpackedInTheTemporaryFolder)
+{
+    const QString unpacked = win::GetTempPath() + QStringLiteral("subjects\\6001");
+    WriteHostFile(win::toHost(unpacked + QStringLiteral("\\春天.doc")), "x");
+    appendEntry(QStringLiteral("1"), deadPid(), changekind::TempQuestionFolder, unpacked);
+
+    const TRecoveryReport report = RecoverStrandedChanges();
+    EXPECT_EQ(report.undone, 1);
+    EXPECT_EQ(report.kept, 0);
+    EXPECT_FALSE(QFileInfo::exists(win::toHost(unpacked)));
+    EXPECT_TRUE(journal::OpenEntries().isEmpty());
 }
 
 // A killed run's program is ended by its image name when the exit would have closed it
