@@ -11,6 +11,7 @@
 
 #include "platform/WinFiles.h"
 #include "platform/Ansi.h"
+#include "platform/WinNames.h"
 #include "platform/WinPaths.h"
 
 // The file is kept as its lines. A line that is not rewritten keeps its bytes exactly
@@ -18,8 +19,6 @@
 namespace {
 
 using Line = TIniText::Line;
-
-bool equalNames(QAnyStringView a, QAnyStringView b) { return QAnyStringView::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 // The one trimming rule of names and values, for reading, writing and look-up alike:
 // blanks and tabs only, so a name with other white space (vertical tab, form feed,
@@ -293,7 +292,7 @@ std::optional<std::pair<size_t, size_t>> TIniText::findSection(QStringView secti
     const std::vector<size_t>& h = headers();
     const QStringView want = trimBlanks(section);
     for (size_t i = 0; i < h.size(); ++i) {
-        if (equalNames(nameOf(m_lines[h[i]]), want))
+        if (win::SameName(nameOf(m_lines[h[i]]), want))
             return std::make_pair(h[i], i + 1 < h.size() ? h[i + 1] : m_lines.size());
     }
     return std::nullopt;
@@ -306,44 +305,21 @@ const Line* TIniText::findKey(const QString& section, const QString& key) const
         return nullptr;
     const QStringView want = trimBlanks(key);
     for (size_t i = range->first + 1; i < range->second; ++i)
-        if (m_lines[i].kind == Line::Key && equalNames(nameOf(m_lines[i]), want))
+        if (m_lines[i].kind == Line::Key && win::SameName(nameOf(m_lines[i]), want))
             return &m_lines[i];
     return nullptr;
 }
 
 // For each of the given lines (indexes in order), the index of the first of them with
-// an equal name. Sorted by name (stably, so that equal names keep their order), the
-// lines with equal names stand together: n log n comparisons, not one per pair.
+// the same name.
 std::vector<size_t> TIniText::firstOfEqualNames(const std::vector<size_t>& lines) const
 {
-    // A few lines are compared pair by pair, without the sort's buffers.
-    constexpr size_t kFew = 8;
-    if (lines.size() <= kFew) {
-        std::vector<size_t> first(lines);
-        for (size_t i = 1; i < lines.size(); ++i)
-            for (size_t j = 0; j < i; ++j)
-                if (equalNames(nameOf(m_lines[lines[j]]), nameOf(m_lines[lines[i]]))) {
-                    first[i] = lines[j];
-                    break;
-                }
-        return first;
-    }
-    std::vector<size_t> order(lines.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return QAnyStringView::compare(nameOf(m_lines[lines[a]]), nameOf(m_lines[lines[b]]), Qt::CaseInsensitive)
-            < 0;
-    });
-    std::vector<size_t> first(lines.size());
-    for (size_t run = 0; run < order.size();) {
-        const QAnyStringView name = nameOf(m_lines[lines[order[run]]]);
-        size_t end = run;
-        while (end < order.size() && equalNames(nameOf(m_lines[lines[order[end]]]), name))
-            first[order[end++]] = lines[order[run]];
-        run = end;
-    }
-    return first;
+    const std::vector<qsizetype> first = win::FirstOfSameNames(
+        qsizetype(lines.size()), [&](qsizetype i) { return nameOf(m_lines[lines[size_t(i)]]); });
+    std::vector<size_t> out(lines.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = lines[size_t(first[i])];
+    return out;
 }
 
 QByteArray TIniText::Bytes() const
@@ -393,7 +369,7 @@ void TIniText::WriteString(const QString& section, const QString& key, const QSt
     for (size_t i = range->first + 1; i < range->second; ++i) {
         if (m_lines[i].kind != Line::Key)
             continue;
-        if (equalNames(nameOf(m_lines[i]), k)) {
+        if (win::SameName(nameOf(m_lines[i]), k)) {
             // Keep the existing key name as it is on disk, byte for byte: a name with
             // bytes that are not GBK would not come back from its decoded text.
             const QByteArrayView raw = rawOf(m_lines[i]);
@@ -502,7 +478,7 @@ bool TIniText::DeleteKey(const QString& section, const QString& key)
     const QStringView want = trimBlanks(key);
     bool changed = false;
     for (size_t i = range->second; i-- > range->first + 1;) {
-        if (m_lines[i].kind == Line::Key && equalNames(nameOf(m_lines[i]), want)) {
+        if (m_lines[i].kind == Line::Key && win::SameName(nameOf(m_lines[i]), want)) {
             m_lines.erase(m_lines.begin() + std::ptrdiff_t(i));
             m_indexed = false;
             changed = true;

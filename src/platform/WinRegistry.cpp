@@ -37,6 +37,7 @@
 
 #include "platform/PlatformInternal.h"
 #include "platform/WinInstall.h"
+#include "platform/WinNames.h"
 #include "platform/WinPaths.h"
 
 namespace win {
@@ -363,41 +364,31 @@ bool parseValueLine(QStringView line, Key& key)
 }
 
 // A name given twice in one key counts once, where it was first given, with what it
-// was given last (its name's letter case too). Sorting the positions by name (stable,
-// so equal names keep their order) finds the repeats in n log n comparisons.
-void foldRepeatedValues(Key& key, std::vector<qsizetype>& order)
+// was given last (its name's letter case too).
+void foldRepeatedValues(Key& key)
 {
-    if (key.values.size() > 1) {
-        const QList<Value>& values = key.values;
-        order.resize(size_t(values.size()));
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = qsizetype(i);
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            return values[a].name.compare(values[b].name, Qt::CaseInsensitive) < 0;
-        });
-        // keep[first] = last of each run of equal names; -1 for the positions that go.
-        std::vector<qsizetype> keep(order.size(), -1);
+    QList<Value>& values = key.values;
+    if (values.size() > 1) {
+        const std::vector<qsizetype> first
+            = FirstOfSameNames(values.size(), [&](qsizetype i) { return QAnyStringView(values[i].name); });
+        // last[f]: the last value of the name first given at f.
+        std::vector<qsizetype> last(first.size(), -1);
         bool repeats = false;
-        for (size_t run = 0; run < order.size();) {
-            size_t end = run + 1;
-            while (end < order.size()
-                   && values[order[run]].name.compare(values[order[end]].name, Qt::CaseInsensitive) == 0)
-                ++end;
-            keep[size_t(order[run])] = order[end - 1];
-            repeats = repeats || end - run > 1;
-            run = end;
+        for (size_t i = 0; i < first.size(); ++i) {
+            last[size_t(first[i])] = qsizetype(i);
+            repeats = repeats || first[i] != qsizetype(i);
         }
         if (repeats) {
             QList<Value> folded;
             folded.reserve(values.size());
-            for (size_t i = 0; i < keep.size(); ++i)
-                if (keep[i] >= 0)
-                    folded.append(std::move(key.values[keep[i]]));
-            key.values = std::move(folded);
+            for (size_t i = 0; i < first.size(); ++i)
+                if (first[i] == qsizetype(i))
+                    folded.append(std::move(values[last[i]]));
+            values = std::move(folded);
         }
     }
     for (auto& [lower, sub] : key.subkeys)
-        foldRepeatedValues(sub, order);
+        foldRepeatedValues(sub);
 }
 
 // Parses a whole file; damaged tells whether anything could not be read. The file is
@@ -439,8 +430,7 @@ Key parse(const QByteArray& data, bool& damaged)
         if (!current || !parseValueLine(line, *current))
             damaged = true;
     }
-    std::vector<qsizetype> order;
-    foldRepeatedValues(root, order);
+    foldRepeatedValues(root);
     return root;
 }
 
