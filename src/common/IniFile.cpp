@@ -34,7 +34,7 @@ template <typename View> View trimBlanksIn(View s)
         ++b;
     while (e > b && isIniBlank(s.at(e - 1)))
         --e;
-    return s.mid(b, e - b);
+    return s.sliced(b, e - b);
 }
 QStringView trimBlanks(QStringView s) { return trimBlanksIn(s); }
 QLatin1StringView trimBlanks(QLatin1StringView s) { return trimBlanksIn(s); }
@@ -80,7 +80,7 @@ template <typename View> void readLineText(Line& l, View line)
         const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
         if (close > 0) {
             l.kind = Line::Section;
-            const View name = trimBlanks(text.mid(1, close - 1));
+            const View name = trimBlanks(text.sliced(1, close - 1));
             l.nameFrom = offset(name);
             l.nameSize = name.size();
         }
@@ -90,14 +90,14 @@ template <typename View> void readLineText(Line& l, View line)
     if (eq < 0)
         return;
     l.kind = Line::Key;
-    const View name = trimBlanks(text.left(eq));
+    const View name = trimBlanks(text.first(eq));
     l.nameFrom = offset(name);
     l.nameSize = name.size();
-    View value = trimBlanks(text.mid(eq + 1));
+    View value = trimBlanks(text.sliced(eq + 1));
     if (value.size() >= 2) {
         const QChar q = value.front();
         if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && QChar(value.back()) == q)
-            value = value.mid(1, value.size() - 2);
+            value = value.sliced(1, value.size() - 2);
     }
     l.valueFrom = offset(value);
     l.valueSize = value.size();
@@ -242,7 +242,7 @@ void TIniText::readLine(Line& l)
     const qsizetype at = m_decoded.size();
     m_decoded += win::fromAnsi(QByteArray::fromRawData(raw.data(), raw.size()));
     l.decoded = true;
-    readLineText(l, QStringView(m_decoded).mid(at));
+    readLineText(l, QStringView(m_decoded).sliced(at));
     l.nameFrom += at;
     l.valueFrom += at;
 }

@@ -1,11 +1,23 @@
 #include "platform/WinNames.h"
 
 #include <QString>
+#include <array>
 #include <type_traits>
 
 namespace win {
 
 namespace {
+
+// ASCII in lower case, with k and s as 0 (see below): a table, so that hashing a name
+// takes no branch per character.
+constexpr auto kAsciiFold = [] {
+    std::array<char16_t, 0x80> fold {};
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        fold[c] = lower == u'k' || lower == u's' ? 0 : lower;
+    }
+    return fold;
+}();
 
 // A hash that names differing only in letter case share: over the length and the
 // ASCII characters, letters in lower case. The letters that a non-ASCII letter folds
@@ -20,12 +32,8 @@ size_t caseBlindHash(QAnyStringView name)
         } else {
             size_t h = size_t(v.size());
             for (qsizetype i = 0; i < v.size(); ++i) {
-                char16_t c = char16_t(QChar(v[i]).unicode());
-                if (c >= u'A' && c <= u'Z')
-                    c = char16_t(c + 32);
-                if (c >= 0x80 || c == u'k' || c == u's')
-                    c = 0;
-                h = h * 31 + c;
+                const char16_t c = char16_t(QChar(v[i]).unicode());
+                h = h * 31 + (c < 0x80 ? kAsciiFold[c] : 0);
             }
             return h;
         }

@@ -232,7 +232,7 @@ template <typename F> bool forEachPart(QStringView key, F onPart)
         qsizetype end = key.indexOf(QLatin1Char('\\'), start);
         if (end < 0)
             end = key.size();
-        const QStringView part = key.mid(start, end - start).trimmed();
+        const QStringView part = key.sliced(start, end - start).trimmed();
         start = end + 1;
         if (!part.isEmpty())
             onPart(part);
@@ -409,7 +409,7 @@ Key parse(const QByteArray& data, bool& damaged)
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
             end = text.size();
-        QStringView line = QStringView(text).mid(start, end - start);
+        QStringView line = QStringView(text).sliced(start, end - start);
         start = end + 1;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -419,7 +419,7 @@ Key parse(const QByteArray& data, bool& damaged)
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             Key* k = &root;
-            if (!forEachPart(line.mid(1, line.size() - 2), [&](QStringView p) { k = &k->sub(p); })) {
+            if (!forEachPart(line.sliced(1, line.size() - 2), [&](QStringView p) { k = &k->sub(p); })) {
                 damaged = true;
                 current = nullptr;
                 continue;
