@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,63 +52,37 @@ struct RegValue {
     qint64 number = 0;
 };
 
-// A key path's component as the subkeys are ordered and found: in lower case. An ASCII
-// name (most names) is lowered a character at a time as it is compared, without a
-// copy; any other is lowered by QString's rules into a string.
-struct LowerName {
-    QStringView text;
-    bool asciiToLower = false; // text is ASCII whose capitals still count as lower case
-};
-
-inline LowerName lowerName(QStringView n, QString& store)
-{
-    for (const QChar c : n) {
-        if (c.unicode() >= 0x80) {
-            store = n.toString().toLower();
-            return {store, false};
-        }
-    }
-    return {n, true};
-}
-
-inline char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
-
-// Compares a subkey's lower-case name with a name as the look-up lowers it, in the
-// order of QString's operator< (by UTF-16 code units).
-inline int compareLower(QStringView lower, const LowerName& n)
-{
-    if (!n.asciiToLower)
-        return lower.compare(n.text);
-    const qsizetype common = std::min(lower.size(), n.text.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t a = lower[i].unicode();
-        const char16_t b = lowerAscii(n.text[i].unicode());
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    return lower.size() == n.text.size() ? 0 : lower.size() < n.text.size() ? -1 : 1;
-}
-
-// The lower-case name of a new subkey.
-inline QString lowerString(const LowerName& n)
-{
-    if (!n.asciiToLower)
-        return n.text.toString();
-    QString out(n.text.size(), Qt::Uninitialized);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
-    for (const QChar c : n.text)
-        *p++ = lowerAscii(c.unicode());
-    return out;
-}
-
-// The order of the subkeys (that of QString's operator< on their lower-case names),
-// which also finds a key by its name as given, without making a string of it.
+// The order of the subkeys (that of QString's operator<), which also finds a key by a
+// view of its lower-case name without making a string of it.
 struct NameOrder {
     using is_transparent = void;
     bool operator()(QStringView a, QStringView b) const { return a.compare(b) < 0; }
-    bool operator()(QStringView a, const LowerName& b) const { return compareLower(a, b) < 0; }
-    bool operator()(const LowerName& a, QStringView b) const { return compareLower(b, a) > 0; }
 };
+
+// A key path's component in lower case, for the look-up: the view itself when lowering
+// changes nothing (ASCII without capitals, most names), an ASCII name lowered into
+// `ascii` (on the stack for any usual length), any other lowered by QString's rules
+// into `store`. Lowered once, the name is then compared as it is.
+using AsciiBuffer = QVarLengthArray<char16_t, 128>;
+inline QStringView lowerName(QStringView n, AsciiBuffer& ascii, QString& store)
+{
+    bool capitals = false;
+    for (const QChar c : n) {
+        if (c.unicode() >= 0x80) {
+            store = n.toString().toLower();
+            return store;
+        }
+        capitals = capitals || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    }
+    if (!capitals)
+        return n;
+    ascii.resize(n.size());
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const char16_t c = n[i].unicode();
+        ascii[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return QStringView(ascii.constData(), ascii.size());
+}
 
 struct RegKey {
     QString name;
@@ -124,8 +99,9 @@ struct RegKey {
     RegValue* findValue(const QString& n) { return const_cast<RegValue*>(std::as_const(*this).findValue(n)); }
     const RegKey* findSub(QStringView n) const
     {
+        AsciiBuffer ascii;
         QString store;
-        auto it = subkeys.find(lowerName(n, store));
+        auto it = subkeys.find(lowerName(n, ascii, store));
         return it == subkeys.end() ? nullptr : &it->second;
     }
     RegKey* findSub(QStringView n) { return const_cast<RegKey*>(std::as_const(*this).findSub(n)); }
@@ -133,11 +109,12 @@ struct RegKey {
     // strings made only for a new key (one, shared, when the name is in lower case).
     RegKey& sub(QStringView n)
     {
+        AsciiBuffer ascii;
         QString store;
-        const LowerName lower = lowerName(n, store);
+        const QStringView lower = lowerName(n, ascii, store);
         auto it = subkeys.find(lower);
         if (it == subkeys.end())
-            it = subkeys.emplace(lowerString(lower), RegKey()).first;
+            it = subkeys.emplace(store.isNull() ? lower.toString() : std::move(store), RegKey()).first;
         if (it->second.name.isEmpty())
             it->second.name = it->first == n ? it->first : n.toString();
         return it->second;
