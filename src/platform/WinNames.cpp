@@ -11,7 +11,7 @@ namespace {
 // ASCII in lower case, with k and s as 0 (see below): a table, so that hashing a name
 // takes no branch per character.
 constexpr auto kAsciiFold = [] {
-    std::array<char16_t, 0x80> fold {};
+    std::array<char16_t, 0x80> fold{};
     for (char16_t c = 0; c < 0x80; ++c) {
         const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
         fold[c] = lower == u'k' || lower == u's' ? 0 : lower;
@@ -42,7 +42,10 @@ size_t caseBlindHash(QAnyStringView name)
 
 } // namespace
 
-bool SameName(QAnyStringView a, QAnyStringView b) { return QAnyStringView::compare(a, b, Qt::CaseInsensitive) == 0; }
+bool SameName(QAnyStringView a, QAnyStringView b)
+{
+    return QAnyStringView::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
 std::vector<qsizetype> FirstOfSameNames(qsizetype n, const std::function<QAnyStringView(qsizetype)>& name)
 {

@@ -346,8 +346,8 @@ void foldRepeatedValues(Key& key)
 {
     QList<Value>& values = key.values;
     if (values.size() > 1) {
-        const std::vector<qsizetype> first
-            = FirstOfSameNames(values.size(), [&](qsizetype i) { return QAnyStringView(values[i].name); });
+        const std::vector<qsizetype> first = FirstOfSameNames(
+            values.size(), [&](qsizetype i) { return QAnyStringView(values[i].name); });
         // last[f]: the last value of the name first given at f.
         std::vector<qsizetype> last(first.size(), -1);
         bool repeats = false;
@@ -377,7 +377,8 @@ Key parse(const QByteArray& data, bool& damaged)
     damaged = false;
     const QLatin1String header(kHeader);
     const qsizetype firstEnd = data.indexOf('\n');
-    if (QByteArrayView(data).first(firstEnd < 0 ? data.size() : firstEnd).trimmed() != QByteArrayView(kHeader))
+    if (QByteArrayView(data).first(firstEnd < 0 ? data.size() : firstEnd).trimmed()
+        != QByteArrayView(kHeader))
         damaged = !data.isEmpty();
     const QString text = QString::fromUtf8(data);
     Key* current = nullptr;

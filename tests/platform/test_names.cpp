@@ -37,12 +37,14 @@ TEST(Names, FirstOfSameNamesFindsEachRepeatWhateverItsCase)
         {"None", {}, {}},
         {"FewNamesPairByPair", {"a", "B", "A", "b", "c"}, {0, 1, 0, 1, 4}},
         {"ManyNamesRepeatedInOtherCase",
-         {"Name0", "Name1", "Name2", "Name3", "Name4", "Name5", "NAME0", "name1", "nAmE2", "Name3", "x", "NAME5"},
+         {"Name0", "Name1", "Name2", "Name3", "Name4", "Name5", "NAME0", "name1", "nAmE2", "Name3", "x",
+          "NAME5"},
          {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 10, 5}},
         // The Kelvin sign folds to k and the long s to s: the same names as the ASCII
         // letters, though one is given as bytes and the other as decoded text.
         {"NonAsciiLettersThatFoldToAscii",
-         {"k", "s", "a1", "a2", "a3", "a4", "a5", "a6", QString(QChar(0x212A)), QString(QChar(0x17F)), "K", "S"},
+         {"k", "s", "a1", "a2", "a3", "a4", "a5", "a6", QString(QChar(0x212A)), QString(QChar(0x17F)), "K",
+          "S"},
          {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 0, 1}},
         {"NonAsciiNames",
          {QString::fromUtf8("Größe"), QString::fromUtf8("Ärger"), "b1", "b2", "b3", "b4", "b5", "b6",
