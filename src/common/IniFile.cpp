@@ -6,10 +6,12 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/WinFiles.h"
 #include "platform/Ansi.h"
+#include "platform/WinNames.h"
 #include "platform/WinPaths.h"
 
 // The file is kept as its lines. A line that is not rewritten keeps its bytes exactly
@@ -17,9 +19,6 @@
 namespace {
 
 using Line = TIniText::Line;
-using Lines = std::vector<Line>;
-
-bool equalNames(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The one trimming rule of names and values, for reading, writing and look-up alike:
 // blanks and tabs only, so a name with other white space (vertical tab, form feed,
@@ -35,27 +34,16 @@ template <typename View> View trimBlanksIn(View s)
         ++b;
     while (e > b && isIniBlank(s.at(e - 1)))
         --e;
-    return s.mid(b, e - b);
+    return s.sliced(b, e - b);
 }
 QStringView trimBlanks(QStringView s) { return trimBlanksIn(s); }
 QLatin1StringView trimBlanks(QLatin1StringView s) { return trimBlanksIn(s); }
 
-// A value in matching single or double quotes is read without them.
-template <typename View> QString unquote(View v)
-{
-    if (v.size() >= 2) {
-        const QChar q = v.front();
-        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && QChar(v.back()) == q)
-            return v.mid(1, v.size() - 2).toString();
-    }
-    return v.toString();
-}
-
 // GBK keeps ASCII as it is: a line of ASCII bytes only (most lines of a file) needs no
 // converter, which would cost far more than the line. Eight bytes at a time.
-bool isAscii(const QByteArray& bytes)
+bool isAscii(QByteArrayView bytes)
 {
-    const char* p = bytes.constData();
+    const char* p = bytes.data();
     qsizetype n = bytes.size();
     for (; n >= 8; p += 8, n -= 8) {
         quint64 word;
@@ -79,9 +67,12 @@ bool isAscii(const QString& text)
 
 QByteArray encodeLine(const QString& text) { return isAscii(text) ? text.toLatin1() : win::toAnsi(text); }
 
-// The kind, name and value of a line from its (decoded) text.
-template <typename View> void readLine(Line& l, View line)
+// The kind, name and value of a line from its (decoded) text; the name and value as
+// ranges of that text. A value in matching single or double quotes is read without
+// them.
+template <typename View> void readLineText(Line& l, View line)
 {
+    const auto offset = [&](View part) { return qsizetype(part.data() - line.data()); };
     const View text = trimBlanks(line);
     if (text.isEmpty() || text.startsWith(QLatin1Char(';')))
         return;
@@ -89,7 +80,9 @@ template <typename View> void readLine(Line& l, View line)
         const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
         if (close > 0) {
             l.kind = Line::Section;
-            l.name = trimBlanks(text.mid(1, close - 1)).toString();
+            const View name = trimBlanks(text.sliced(1, close - 1));
+            l.nameFrom = offset(name);
+            l.nameSize = name.size();
         }
         return;
     }
@@ -97,76 +90,17 @@ template <typename View> void readLine(Line& l, View line)
     if (eq < 0)
         return;
     l.kind = Line::Key;
-    l.name = trimBlanks(text.left(eq)).toString();
-    l.value = unquote(trimBlanks(text.mid(eq + 1)));
-}
-
-// An ASCII line is read from its bytes; any other is decoded by the ANSI rules of the
-// platform layer, which also say what bytes that are not valid GBK read as.
-Line parseLine(const QByteArray& raw)
-{
-    Line l;
-    l.raw = raw;
-    if (isAscii(raw))
-        readLine(l, QLatin1StringView(raw));
-    else
-        readLine(l, QStringView(win::fromAnsi(raw)));
-    return l;
-}
-
-// Lines end at LF, CR or CR LF.
-Lines parseLines(const QByteArray& all)
-{
-    Lines lines;
-    lines.reserve(size_t(all.count('\n')) + 1);
-    const char* const data = all.constData();
-    const qsizetype size = all.size();
-    // The next LF and CR at or after start (size when there is none), found with memchr.
-    auto next = [&](char c, qsizetype from) {
-        const void* hit = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
-        return hit ? qsizetype(static_cast<const char*>(hit) - data) : size;
-    };
-    qsizetype start = 0, lf = next('\n', 0), cr = next('\r', 0);
-    while (start < size) {
-        if (lf < start)
-            lf = next('\n', start);
-        if (cr < start)
-            cr = next('\r', start);
-        qsizetype end = std::min(lf, cr);
-        lines.push_back(parseLine(all.mid(start, end - start)));
-        if (end < size && data[end] == '\r')
-            ++end;
-        if (end < size && data[end] == '\n')
-            ++end;
-        start = end;
+    const View name = trimBlanks(text.first(eq));
+    l.nameFrom = offset(name);
+    l.nameSize = name.size();
+    View value = trimBlanks(text.sliced(eq + 1));
+    if (value.size() >= 2) {
+        const QChar q = value.front();
+        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && QChar(value.back()) == q)
+            value = value.sliced(1, value.size() - 2);
     }
-    return lines;
-}
-
-// Range [begin, end) of the first section of that name: begin is the header's index.
-// headers lists the indexes of the section lines, in order.
-std::optional<std::pair<size_t, size_t>> findSection(const Lines& lines, const std::vector<size_t>& headers,
-                                                     const QString& section)
-{
-    const QStringView want = trimBlanks(section);
-    for (size_t h = 0; h < headers.size(); ++h) {
-        if (equalNames(lines[headers[h]].name, want))
-            return std::make_pair(headers[h], h + 1 < headers.size() ? headers[h + 1] : lines.size());
-    }
-    return std::nullopt;
-}
-
-const Line* findKey(const Lines& lines, const std::vector<size_t>& headers, const QString& section,
-                    const QString& key)
-{
-    const auto range = findSection(lines, headers, section);
-    if (!range)
-        return nullptr;
-    const QStringView want = trimBlanks(key);
-    for (size_t i = range->first + 1; i < range->second; ++i)
-        if (lines[i].kind == Line::Key && equalNames(lines[i].name, want))
-            return &lines[i];
-    return nullptr;
+    l.valueFrom = offset(value);
+    l.valueSize = value.size();
 }
 
 // A key or value never spans lines: the text from the first line break on would turn
@@ -183,16 +117,15 @@ QString singleLine(const QString& s)
     return s.left(cut);
 }
 
-Line makeKeyLine(const QString& key, const QString& value)
+QByteArray keyLineBytes(QAnyStringView key, const QString& value)
 {
-    return parseLine(encodeLine(key + QLatin1Char('=') + value));
+    return encodeLine(key.toString() + QLatin1Char('=') + value);
 }
 
 // Parses an integer as Delphi's StrToInt does: optional sign and decimal digits, or
 // hexadecimal after "0x"/"0X"/"$" (up to 32 bits, taken as a signed value).
-std::optional<int> parseInteger(const QString& s)
+std::optional<int> parseInteger(QStringView t)
 {
-    QString t = s;
     bool neg = false;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
         neg = t.front() == QLatin1Char('-');
@@ -201,11 +134,11 @@ std::optional<int> parseInteger(const QString& s)
     bool ok = false;
     qint64 v = 0;
     if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || t.startsWith(QLatin1Char('$'))) {
-        const QString digits = t.mid(t.startsWith(QLatin1Char('$')) ? 1 : 2);
+        const QStringView digits = t.mid(t.startsWith(QLatin1Char('$')) ? 1 : 2);
         if (digits.isEmpty() || digits.size() > 8)
             return std::nullopt;
         for (QChar c : digits)
-            if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c))
+            if (!c.isDigit() && !QLatin1String("abcdefABCDEF").contains(c))
                 return std::nullopt;
         v = qint64(digits.toUInt(&ok, 16));
         if (!ok)
@@ -228,9 +161,118 @@ std::optional<int> parseInteger(const QString& s)
     return int(v);
 }
 
+// The integer a value reads as; a short ASCII value (any integer's text) is widened on
+// the stack, not copied into a string.
+std::optional<int> parseInteger(QAnyStringView value)
+{
+    return value.visit([](auto v) -> std::optional<int> {
+        using View = decltype(v);
+        constexpr qsizetype kShort = 64;
+        if constexpr (std::is_same_v<View, QStringView>) {
+            return parseInteger(v);
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            if (v.size() > kShort)
+                return parseInteger(QStringView(v.toString()));
+            char16_t wide[kShort];
+            for (qsizetype i = 0; i < v.size(); ++i)
+                wide[i] = char16_t(static_cast<unsigned char>(v.data()[i]));
+            return parseInteger(QStringView(wide, v.size()));
+        } else {
+            return parseInteger(QStringView(QAnyStringView(v).toString()));
+        }
+    });
+}
+
+// Appends a name or value to a string without a copy of its own.
+void appendTo(QString& out, QAnyStringView text)
+{
+    text.visit([&](auto v) {
+        using View = decltype(v);
+        if constexpr (std::is_same_v<View, QStringView> || std::is_same_v<View, QLatin1StringView>)
+            out += v;
+        else
+            out += QAnyStringView(v).toString();
+    });
+}
+
 } // namespace
 
-TIniText::TIniText(const QByteArray& bytes) : m_lines(parseLines(bytes)) { }
+// Lines end at LF, CR or CR LF.
+TIniText::TIniText(const QByteArray& bytes) : m_bytes(bytes)
+{
+    const char* const data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    m_lines.reserve(size_t(m_bytes.count('\n')) + 1);
+    // The next LF and CR at or after start (size when there is none), found with memchr.
+    auto next = [&](char c, qsizetype from) {
+        const void* hit = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        return hit ? qsizetype(static_cast<const char*>(hit) - data) : size;
+    };
+    qsizetype start = 0, lf = next('\n', 0), cr = next('\r', 0);
+    while (start < size) {
+        if (lf < start)
+            lf = next('\n', start);
+        if (cr < start)
+            cr = next('\r', start);
+        qsizetype end = std::min(lf, cr);
+        Line l;
+        l.from = start;
+        l.size = end - start;
+        readLine(l);
+        m_lines.push_back(l);
+        if (end < size && data[end] == '\r')
+            ++end;
+        if (end < size && data[end] == '\n')
+            ++end;
+        start = end;
+    }
+}
+
+// An ASCII line is read from its bytes; any other is decoded by the ANSI rules of the
+// platform layer, which also say what bytes that are not valid GBK read as.
+void TIniText::readLine(Line& l)
+{
+    const QByteArrayView raw = rawOf(l);
+    if (isAscii(raw)) {
+        readLineText(l, QLatin1StringView(raw.data(), raw.size()));
+        l.nameFrom += l.from;
+        l.valueFrom += l.from;
+        return;
+    }
+    const qsizetype at = m_decoded.size();
+    m_decoded += win::fromAnsi(QByteArray::fromRawData(raw.data(), raw.size()));
+    l.decoded = true;
+    readLineText(l, QStringView(m_decoded).sliced(at));
+    l.nameFrom += at;
+    l.valueFrom += at;
+}
+
+// A line written: its bytes are kept after all the others.
+Line TIniText::addLine(QByteArrayView raw)
+{
+    Line l;
+    l.from = m_bytes.size();
+    l.size = raw.size();
+    m_bytes.append(raw);
+    readLine(l);
+    return l;
+}
+
+QByteArrayView TIniText::rawOf(const Line& l) const { return QByteArrayView(m_bytes).sliced(l.from, l.size); }
+
+QAnyStringView TIniText::nameOf(const Line& l) const
+{
+    if (l.decoded)
+        return QStringView(m_decoded).sliced(l.nameFrom, l.nameSize);
+    return QLatin1StringView(m_bytes.constData() + l.nameFrom, l.nameSize);
+}
+
+QAnyStringView TIniText::valueOf(const Line& l) const
+{
+    if (l.decoded)
+        return QStringView(m_decoded).sliced(l.valueFrom, l.valueSize);
+    return QLatin1StringView(m_bytes.constData() + l.valueFrom, l.valueSize);
+}
 
 const std::vector<size_t>& TIniText::headers() const
 {
@@ -244,11 +286,51 @@ const std::vector<size_t>& TIniText::headers() const
     return m_headers;
 }
 
+// Range [begin, end) of the first section of that name: begin is the header's index.
+std::optional<std::pair<size_t, size_t>> TIniText::findSection(QStringView section) const
+{
+    const std::vector<size_t>& h = headers();
+    const QStringView want = trimBlanks(section);
+    for (size_t i = 0; i < h.size(); ++i) {
+        if (win::SameName(nameOf(m_lines[h[i]]), want))
+            return std::make_pair(h[i], i + 1 < h.size() ? h[i + 1] : m_lines.size());
+    }
+    return std::nullopt;
+}
+
+const Line* TIniText::findKey(const QString& section, const QString& key) const
+{
+    const auto range = findSection(section);
+    if (!range)
+        return nullptr;
+    const QStringView want = trimBlanks(key);
+    for (size_t i = range->first + 1; i < range->second; ++i)
+        if (m_lines[i].kind == Line::Key && win::SameName(nameOf(m_lines[i]), want))
+            return &m_lines[i];
+    return nullptr;
+}
+
+// For each of the given lines (indexes in order), the index of the first of them with
+// the same name.
+std::vector<size_t> TIniText::firstOfEqualNames(const std::vector<size_t>& lines) const
+{
+    const std::vector<qsizetype> first = win::FirstOfSameNames(
+        qsizetype(lines.size()), [&](qsizetype i) { return nameOf(m_lines[lines[size_t(i)]]); });
+    std::vector<size_t> out(lines.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = lines[size_t(first[i])];
+    return out;
+}
+
 QByteArray TIniText::Bytes() const
 {
     QByteArray out;
+    qsizetype size = 0;
+    for (const Line& l : m_lines)
+        size += l.size + 2;
+    out.reserve(size);
     for (const Line& l : m_lines) {
-        out += l.raw;
+        out += rawOf(l);
         out += "\r\n";
     }
     return out;
@@ -256,13 +338,14 @@ QByteArray TIniText::Bytes() const
 
 QString TIniText::ReadString(const QString& section, const QString& key, const QString& def) const
 {
-    const Line* l = findKey(m_lines, headers(), section, key);
-    return l ? l->value : def;
+    const Line* l = findKey(section, key);
+    return l ? valueOf(*l).toString() : def;
 }
 
 int TIniText::ReadInteger(const QString& section, const QString& key, int def) const
 {
-    return parseInteger(ReadString(section, key, QString())).value_or(def);
+    const Line* l = findKey(section, key);
+    return (l ? parseInteger(valueOf(*l)) : std::nullopt).value_or(def);
 }
 
 bool TIniText::ReadBool(const QString& section, const QString& key, bool def) const
@@ -275,86 +358,102 @@ void TIniText::WriteString(const QString& section, const QString& key, const QSt
     const QString sec = trimBlanks(singleLine(section)).toString();
     const QString k = trimBlanks(singleLine(key)).toString();
     const QString v = singleLine(value);
-    const auto range = findSection(m_lines, headers(), sec);
+    const auto range = findSection(sec);
     m_indexed = false; // every way below changes the lines
     if (!range) {
-        m_lines.push_back(parseLine(encodeLine(QLatin1Char('[') + sec + QLatin1Char(']'))));
-        m_lines.push_back(makeKeyLine(k, v));
+        m_lines.push_back(addLine(encodeLine(QLatin1Char('[') + sec + QLatin1Char(']'))));
+        m_lines.push_back(addLine(keyLineBytes(k, v)));
         return;
     }
     size_t lastKey = range->first;
     for (size_t i = range->first + 1; i < range->second; ++i) {
-        Line& l = m_lines[i];
-        if (l.kind != Line::Key)
+        if (m_lines[i].kind != Line::Key)
             continue;
-        if (equalNames(l.name, k)) {
+        if (win::SameName(nameOf(m_lines[i]), k)) {
             // Keep the existing key name as it is on disk, byte for byte: a name with
             // bytes that are not GBK would not come back from its decoded text.
-            const qsizetype eq = l.raw.indexOf('=');
-            QByteArray name = eq >= 0 ? l.raw.left(eq) : QByteArray();
+            const QByteArrayView raw = rawOf(m_lines[i]);
+            const qsizetype eq = raw.indexOf('=');
+            QByteArray name = eq >= 0 ? raw.first(eq).toByteArray() : QByteArray();
             while (!name.isEmpty() && (name.front() == ' ' || name.front() == '\t'))
                 name.remove(0, 1);
             while (!name.isEmpty() && (name.back() == ' ' || name.back() == '\t'))
                 name.chop(1);
-            Line kept = eq >= 0 ? parseLine(name + '=' + encodeLine(v)) : Line();
-            l = kept.kind == Line::Key && kept.name == l.name ? kept : makeKeyLine(l.name, v);
+            const Line kept = eq >= 0 ? addLine(name + '=' + encodeLine(v)) : Line();
+            m_lines[i] = kept.kind == Line::Key && nameOf(kept) == nameOf(m_lines[i])
+                ? kept
+                : addLine(keyLineBytes(nameOf(m_lines[i]), v));
             return;
         }
         lastKey = i;
     }
-    m_lines.insert(m_lines.begin() + std::ptrdiff_t(lastKey + 1), makeKeyLine(k, v));
+    m_lines.insert(m_lines.begin() + std::ptrdiff_t(lastKey + 1), addLine(keyLineBytes(k, v)));
 }
 
 // A section counts as existing when it holds at least one key, as in the VCL.
-bool TIniText::SectionExists(const QString& section) const { return !ReadSection(section).isEmpty(); }
+bool TIniText::SectionExists(const QString& section) const
+{
+    const auto range = findSection(section);
+    if (range)
+        for (size_t i = range->first + 1; i < range->second; ++i)
+            if (m_lines[i].kind == Line::Key)
+                return true;
+    return false;
+}
 
 bool TIniText::ValueExists(const QString& section, const QString& key) const
 {
-    return findKey(m_lines, headers(), section, key) != nullptr;
+    return findKey(section, key) != nullptr;
 }
 
 QStringList TIniText::ReadSections() const
 {
+    const std::vector<size_t>& h = headers();
+    const std::vector<size_t> first = firstOfEqualNames(h);
     QStringList out;
-    for (const Line& l : m_lines) {
-        if (l.kind != Line::Section)
-            continue;
-        bool seen = false;
-        for (const QString& s : out)
-            seen = seen || equalNames(s, l.name);
-        if (!seen)
-            out.append(l.name);
-    }
+    out.reserve(qsizetype(h.size()));
+    for (size_t i = 0; i < h.size(); ++i)
+        if (first[i] == h[i])
+            out.append(nameOf(m_lines[h[i]]).toString());
     return out;
 }
 
 QStringList TIniText::ReadSection(const QString& section) const
 {
     QStringList out;
-    const auto range = findSection(m_lines, headers(), section);
+    const auto range = findSection(section);
     if (!range)
         return out;
+    out.reserve(qsizetype(range->second - range->first - 1));
     for (size_t i = range->first + 1; i < range->second; ++i)
         if (m_lines[i].kind == Line::Key)
-            out.append(m_lines[i].name);
+            out.append(nameOf(m_lines[i]).toString());
     return out;
 }
 
+// The value of a repeated key is that of its first line, as a lookup gives it.
 QStringList TIniText::ReadSectionValues(const QString& section) const
 {
     QStringList out;
-    const auto range = findSection(m_lines, headers(), section);
+    const auto range = findSection(section);
     if (!range)
         return out;
-    for (size_t i = range->first + 1; i < range->second; ++i) {
-        const Line& l = m_lines[i];
-        if (l.kind != Line::Key)
-            continue;
-        // The value of a repeated key is that of its first line, as a lookup gives it.
-        size_t first = range->first + 1;
-        while (first < i && !(m_lines[first].kind == Line::Key && equalNames(m_lines[first].name, l.name)))
-            ++first;
-        out.append(l.name + QLatin1Char('=') + m_lines[first].value);
+    std::vector<size_t> keys;
+    keys.reserve(range->second - range->first - 1);
+    for (size_t i = range->first + 1; i < range->second; ++i)
+        if (m_lines[i].kind == Line::Key)
+            keys.push_back(i);
+    const std::vector<size_t> first = firstOfEqualNames(keys);
+    out.reserve(qsizetype(keys.size()));
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const QAnyStringView name = nameOf(m_lines[keys[k]]);
+        const QAnyStringView value = valueOf(m_lines[first[k]]);
+        QString line;
+        line.reserve(name.size() + 1 + value.size());
+        appendTo(line, name);
+        line += QLatin1Char('=');
+        appendTo(line, value);
+        out.append(line);
     }
     return out;
 }
@@ -362,7 +461,7 @@ QStringList TIniText::ReadSectionValues(const QString& section) const
 bool TIniText::EraseSection(const QString& section)
 {
     bool changed = false;
-    while (const auto range = findSection(m_lines, headers(), section)) {
+    while (const auto range = findSection(section)) {
         m_lines.erase(m_lines.begin() + std::ptrdiff_t(range->first),
                       m_lines.begin() + std::ptrdiff_t(range->second));
         m_indexed = false;
@@ -373,13 +472,13 @@ bool TIniText::EraseSection(const QString& section)
 
 bool TIniText::DeleteKey(const QString& section, const QString& key)
 {
-    const auto range = findSection(m_lines, headers(), section);
+    const auto range = findSection(section);
     if (!range)
         return false;
     const QStringView want = trimBlanks(key);
     bool changed = false;
     for (size_t i = range->second; i-- > range->first + 1;) {
-        if (m_lines[i].kind == Line::Key && equalNames(m_lines[i].name, want)) {
+        if (m_lines[i].kind == Line::Key && win::SameName(nameOf(m_lines[i]), want)) {
             m_lines.erase(m_lines.begin() + std::ptrdiff_t(i));
             m_indexed = false;
             changed = true;

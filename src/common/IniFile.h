@@ -4,7 +4,10 @@
 // and its comments. A missing file reads as empty.
 #include <QByteArray>
 #include <QString>
+#include <QAnyStringView>
 #include <QStringList>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The text of an INI file held in memory: parsed from its bytes, read and changed by
@@ -29,15 +32,32 @@ public:
     bool EraseSection(const QString& section);
     bool DeleteKey(const QString& section, const QString& key);
 
+    // A line: its bytes lie in m_bytes, its name and value (blanks and tabs trimmed,
+    // a value's surrounding quotes removed) in those bytes for an ASCII line, in
+    // m_decoded for any other. No string is made for a line until it is read.
     struct Line {
-        enum Kind { Other, Section, Key } kind = Other;
-        QByteArray raw; // the bytes on disk, without the line end
-        QString name; // section name or key name (blanks and tabs trimmed)
-        QString value; // key value (blanks and tabs trimmed, surrounding quotes removed)
+        enum Kind : quint8 { Other, Section, Key } kind = Other;
+        bool decoded = false;
+        qsizetype from = 0, size = 0;
+        qsizetype nameFrom = 0, nameSize = 0;
+        qsizetype valueFrom = 0, valueSize = 0;
     };
 
 private:
+    Line addLine(QByteArrayView raw);
+    void readLine(Line& l);
+    QAnyStringView nameOf(const Line& l) const;
+    QAnyStringView valueOf(const Line& l) const;
+    QByteArrayView rawOf(const Line& l) const;
+    std::optional<std::pair<size_t, size_t>> findSection(QStringView section) const;
+    const Line* findKey(const QString& section, const QString& key) const;
+    std::vector<size_t> firstOfEqualNames(const std::vector<size_t>& lines) const;
     const std::vector<size_t>& headers() const;
+
+    // The bytes of the lines (the parsed text, then the lines written since, each
+    // added at the end) and the decoded text of the lines that are not ASCII.
+    QByteArray m_bytes;
+    QString m_decoded;
     std::vector<Line> m_lines;
     // Where the section headers are, made on the first look-up after a change: a
     // look-up then passes the headers, not every line.

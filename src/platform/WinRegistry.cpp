@@ -24,17 +24,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <utility>
+#include <vector>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/PlatformInternal.h"
 #include "platform/WinInstall.h"
+#include "platform/WinNames.h"
 #include "platform/WinPaths.h"
 
 namespace win {
@@ -56,17 +60,28 @@ struct NameOrder {
 };
 
 // A key path's component in lower case, for the look-up: the view itself when lowering
-// changes nothing (ASCII without capitals, most names), else a lowered copy kept in
-// `store`.
-inline QStringView lowerName(QStringView n, QString& store)
+// changes nothing (ASCII without capitals, most names), an ASCII name lowered into
+// `ascii` (on the stack for any usual length), any other lowered by QString's rules
+// into `store`. Lowered once, the name is then compared as it is.
+using AsciiBuffer = QVarLengthArray<char16_t, 128>;
+inline QStringView lowerName(QStringView n, AsciiBuffer& ascii, QString& store)
 {
+    bool capitals = false;
     for (const QChar c : n) {
-        if (c.unicode() >= 0x80 || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) {
+        if (c.unicode() >= 0x80) {
             store = n.toString().toLower();
             return store;
         }
+        capitals = capitals || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
     }
-    return n;
+    if (!capitals)
+        return n;
+    ascii.resize(n.size());
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const char16_t c = n[i].unicode();
+        ascii[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return QStringView(ascii.constData(), ascii.size());
 }
 
 struct RegKey {
@@ -84,17 +99,25 @@ struct RegKey {
     RegValue* findValue(const QString& n) { return const_cast<RegValue*>(std::as_const(*this).findValue(n)); }
     const RegKey* findSub(QStringView n) const
     {
+        AsciiBuffer ascii;
         QString store;
-        auto it = subkeys.find(lowerName(n, store));
+        auto it = subkeys.find(lowerName(n, ascii, store));
         return it == subkeys.end() ? nullptr : &it->second;
     }
     RegKey* findSub(QStringView n) { return const_cast<RegKey*>(std::as_const(*this).findSub(n)); }
-    RegKey& sub(const QString& n)
+    // The subkey of that name, made when missing: found by a view of the name, with
+    // strings made only for a new key (one, shared, when the name is in lower case).
+    RegKey& sub(QStringView n)
     {
-        RegKey& k = subkeys[n.toLower()];
-        if (k.name.isEmpty())
-            k.name = n;
-        return k;
+        AsciiBuffer ascii;
+        QString store;
+        const QStringView lower = lowerName(n, ascii, store);
+        auto it = subkeys.find(lower);
+        if (it == subkeys.end())
+            it = subkeys.emplace(store.isNull() ? lower.toString() : std::move(store), RegKey()).first;
+        if (it->second.name.isEmpty())
+            it->second.name = it->first == n ? it->first : n.toString();
+        return it->second;
     }
 };
 
@@ -186,7 +209,7 @@ template <typename F> bool forEachPart(QStringView key, F onPart)
         qsizetype end = key.indexOf(QLatin1Char('\\'), start);
         if (end < 0)
             end = key.size();
-        const QStringView part = key.mid(start, end - start).trimmed();
+        const QStringView part = key.sliced(start, end - start).trimmed();
         start = end + 1;
         if (!part.isEmpty())
             onPart(part);
@@ -232,18 +255,31 @@ QString escape(const QString& s)
 }
 
 // Reads a quoted string starting at pos (at the opening quote); pos ends after the
-// closing quote. false when it is not well formed.
-bool unescape(const QString& line, int& pos, QString& out)
+// closing quote. false when it is not well formed. A string without escapes (most of
+// them) is taken in one copy; from the first backslash on it is read a character at a
+// time.
+bool unescape(QStringView line, qsizetype& pos, QString& out)
 {
-    if (pos >= line.size() || line[pos] != '"')
+    if (pos >= line.size() || line[pos] != QLatin1Char('"'))
         return false;
     ++pos;
-    out.clear();
+    const qsizetype quote = line.indexOf(QLatin1Char('"'), pos);
+    const qsizetype backslash = line.indexOf(QLatin1Char('\\'), pos);
+    if (backslash < 0 || (quote >= 0 && quote < backslash)) {
+        if (quote < 0)
+            return false;
+        out = line.mid(pos, quote - pos).toString();
+        pos = quote + 1;
+        return true;
+    }
+    out = line.mid(pos, backslash - pos).toString();
+    out.reserve(line.size() - pos);
+    pos = backslash;
     while (pos < line.size()) {
         const QChar c = line[pos++];
-        if (c == '"')
+        if (c == QLatin1Char('"'))
             return true;
-        if (c != '\\') {
+        if (c != QLatin1Char('\\')) {
             out += c;
             continue;
         }
@@ -252,19 +288,19 @@ bool unescape(const QString& line, int& pos, QString& out)
         const QChar e = line[pos++];
         switch (e.unicode()) {
         case '\\':
-            out += '\\';
+            out += QLatin1Char('\\');
             break;
         case '"':
-            out += '"';
+            out += QLatin1Char('"');
             break;
         case 'n':
-            out += '\n';
+            out += QLatin1Char('\n');
             break;
         case 'r':
-            out += '\r';
+            out += QLatin1Char('\r');
             break;
         case 't':
-            out += '\t';
+            out += QLatin1Char('\t');
             break;
         default:
             return false;
@@ -273,24 +309,26 @@ bool unescape(const QString& line, int& pos, QString& out)
     return false;
 }
 
-// Parses one value line into key; false when the line cannot be read.
-bool parseValueLine(const QString& line, Key& key)
+// Parses one value line into key; false when the line cannot be read. A value of a
+// name the key already has is added all the same: the parse folds the repeats at the
+// end (foldRepeatedValues), which a look-up per line would make quadratic.
+bool parseValueLine(QStringView line, Key& key)
 {
-    int pos = 0;
+    qsizetype pos = 0;
     QString name;
-    if (line.startsWith('@')) {
+    if (line.startsWith(QLatin1Char('@'))) {
         pos = 1;
     } else if (!unescape(line, pos, name)) {
         return false;
     }
-    if (pos >= line.size() || line[pos] != '=')
+    if (pos >= line.size() || line[pos] != QLatin1Char('='))
         return false;
     ++pos;
     Value v;
     v.name = name;
-    if (QStringView(line).mid(pos).startsWith(QLatin1String("int:"))) {
+    if (line.mid(pos).startsWith(QLatin1String("int:"))) {
         bool ok = false;
-        v.number = QStringView(line).mid(pos + 4).trimmed().toLongLong(&ok);
+        v.number = line.mid(pos + 4).trimmed().toLongLong(&ok);
         if (!ok)
             return false;
         v.isInt = true;
@@ -298,54 +336,79 @@ bool parseValueLine(const QString& line, Key& key)
         if (!unescape(line, pos, v.text) || pos != line.size())
             return false;
     }
-    if (Value* old = key.findValue(name))
-        *old = std::move(v);
-    else
-        key.values.append(std::move(v));
+    key.values.append(std::move(v));
     return true;
 }
 
-// Parses a whole file; damaged tells whether anything could not be read. The lines
-// are read in place (no list of them, no trimmed copies): a hive is parsed on every
-// change and every read after another process wrote it.
+// A name given twice in one key counts once, where it was first given, with what it
+// was given last (its name's letter case too).
+void foldRepeatedValues(Key& key)
+{
+    QList<Value>& values = key.values;
+    if (values.size() > 1) {
+        const std::vector<qsizetype> first = FirstOfSameNames(
+            values.size(), [&](qsizetype i) { return QAnyStringView(values[i].name); });
+        // last[f]: the last value of the name first given at f.
+        std::vector<qsizetype> last(first.size(), -1);
+        bool repeats = false;
+        for (size_t i = 0; i < first.size(); ++i) {
+            last[size_t(first[i])] = qsizetype(i);
+            repeats = repeats || first[i] != qsizetype(i);
+        }
+        if (repeats) {
+            QList<Value> folded;
+            folded.reserve(values.size());
+            for (size_t i = 0; i < first.size(); ++i)
+                if (first[i] == qsizetype(i))
+                    folded.append(std::move(values[last[i]]));
+            values = std::move(folded);
+        }
+    }
+    for (auto& [lower, sub] : key.subkeys)
+        foldRepeatedValues(sub);
+}
+
+// Parses a whole file; damaged tells whether anything could not be read. The file is
+// decoded once (a line end is one byte that no other character's bytes contain, so
+// every line reads as it would alone) and its lines are read in place as views.
 Key parse(const QByteArray& data, bool& damaged)
 {
     Key root;
     damaged = false;
     const QLatin1String header(kHeader);
+    const qsizetype firstEnd = data.indexOf('\n');
+    if (QByteArrayView(data).first(firstEnd < 0 ? data.size() : firstEnd).trimmed()
+        != QByteArrayView(kHeader))
+        damaged = !data.isEmpty();
+    const QString text = QString::fromUtf8(data);
     Key* current = nullptr;
     qsizetype start = 0;
-    for (int i = 0; start <= data.size(); ++i) {
-        qsizetype end = data.indexOf('\n', start);
+    for (int i = 0; start <= text.size(); ++i) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
-            end = data.size();
-        const QByteArrayView raw(data.constData() + start, end - start);
+            end = text.size();
+        QStringView line = QStringView(text).sliced(start, end - start);
         start = end + 1;
-        if (i == 0 && raw.trimmed() != QByteArrayView(kHeader))
-            damaged = !data.isEmpty();
-        QString text = QString::fromUtf8(raw);
-        if (text.endsWith(QLatin1Char('\r')))
-            text.chop(1);
-        const QStringView line(text);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         if (i == 0 && line.trimmed() == header)
             continue;
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            QStringList parts;
-            if (!splitKey(line.mid(1, line.size() - 2).toString(), parts)) {
+            Key* k = &root;
+            if (!forEachPart(line.sliced(1, line.size() - 2), [&](QStringView p) { k = &k->sub(p); })) {
                 damaged = true;
                 current = nullptr;
                 continue;
             }
-            current = &root;
-            for (const QString& p : parts)
-                current = &current->sub(p);
+            current = k;
             continue;
         }
-        if (!current || !parseValueLine(text, *current))
+        if (!current || !parseValueLine(line, *current))
             damaged = true;
     }
+    foldRepeatedValues(root);
     return root;
 }
 

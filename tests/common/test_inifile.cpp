@@ -259,3 +259,37 @@ TEST(IniText, ALineThatIsNotGbkLeavesTheOtherLinesAlone)
         EXPECT_EQ(text.ReadString("S", QString(c.row) + "After"), QString::fromUtf8("值"));
     }
 }
+
+// A section or key given again in other letter case is one name: the section list
+// names it once, where it first stands, and a repeated key reads as its first line
+// wherever it is listed. Holds for files with many names as for few.
+TEST(IniText, RepeatedNamesInOtherCaseCountOnce)
+{
+    for (const int count : {3, 40}) {
+        SCOPED_TRACE(count);
+        QByteArray bytes;
+        QStringList sections, values;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            bytes += "[Sec" + n + "]\r\nkey" + n + "=" + n + "\r\n";
+            sections << "Sec" + n;
+        }
+        bytes += "[SEC0]\r\nother=1\r\n[sec0]\r\n";
+        for (int i = 0; i < count; ++i)
+            bytes += "Key" + QByteArray::number(i % 5) + "=" + QByteArray::number(i) + "\r\n";
+        for (int i = 0; i < count; ++i)
+            values << QString("Key%1=%2").arg(i % 5).arg(i % 5);
+        const TIniText text(bytes);
+        EXPECT_EQ(text.ReadSections(), sections);
+        EXPECT_EQ(text.ReadSection("Sec0"), QStringList{"key0"});
+        EXPECT_EQ(text.ReadSectionValues("sec" + QString::number(count - 1)),
+                  QStringList{QString("key%1=%1").arg(count - 1)});
+        // The third section of that name is found by no look-up, but its lines are
+        // the file's.
+        EXPECT_TRUE(text.Bytes().endsWith("Key" + QByteArray::number((count - 1) % 5) + "="
+                                          + QByteArray::number(count - 1) + "\r\n"));
+        const TIniText third(bytes.mid(bytes.indexOf("[sec0]")));
+        EXPECT_EQ(third.ReadSectionValues("SEC0"), values);
+        EXPECT_EQ(third.ReadInteger("sec0", "KEY2", -1), 2);
+    }
+}

@@ -212,3 +212,24 @@ TEST(RegistryText, KeyPathsFindTheirKeyWhateverTheSpelling)
     EXPECT_EQ(changed.SubKeys(QString::fromUtf8("software\\größe")), QStringList());
     EXPECT_EQ(text.SubKeys(QString::fromUtf8("software\\größe")), QStringList{QString::fromUtf8("Ärger")});
 }
+
+// A value name given again in one key (in any letter case, before or after other keys
+// of the hive) counts once: in the place it was first given, with the name and the
+// value it was given last.
+TEST(RegistryText, AValueGivenTwiceKeepsItsPlaceAndTakesTheLastWriting)
+{
+    QByteArray bytes = "PRAVIK REGISTRY 1\n[A]\n\"v0\"=\"first\"\n";
+    for (int i = 1; i < 12; ++i)
+        bytes += "\"v" + QByteArray::number(i) + "\"=int:" + QByteArray::number(i) + "\n";
+    bytes += "[B]\n\"v0\"=\"other key\"\n[a]\n\"V0\"=\"second\"\n\"V11\"=\"text\"\n";
+    const RegHiveText text(bytes);
+    EXPECT_FALSE(text.Damaged());
+    const QStringList names = text.ValueNames("A");
+    ASSERT_EQ(names.size(), 12);
+    EXPECT_EQ(names.front(), "V0");
+    EXPECT_EQ(names.back(), "V11");
+    EXPECT_EQ(text.ReadString("A", "v0"), "second");
+    EXPECT_EQ(text.QueryValueType("A", "v11"), REG_SZ);
+    EXPECT_EQ(text.ReadInteger("A", "v5"), 5);
+    EXPECT_EQ(text.ReadString("B", "v0"), "other key");
+}
