@@ -135,7 +135,8 @@ public:
     QStringList visibleWindowsNamed(const QString& text) const
     {
         return run(QStringLiteral("xdotool"),
-                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), text})
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    text})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
@@ -541,7 +542,9 @@ TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
     ASSERT_GE(writer, 0) << "no viewable window named " << m_case.document << ":\n"
                          << stacking.toStdString() << "\n"
                          << r.describe().toStdString();
-    ASSERT_GE(toolbar, 0) << "no viewable toolbar:\n" << stacking.toStdString() << "\n" << r.describe().toStdString();
+    ASSERT_GE(toolbar, 0) << "no viewable toolbar:\n"
+                          << stacking.toStdString() << "\n"
+                          << r.describe().toStdString();
     EXPECT_GT(toolbar, writer) << "the toolbar is below the document window:\n" << stacking.toStdString();
     EXPECT_TRUE(processesMentioning(TestEnv::prefixDir()).isEmpty());
 }
