@@ -487,7 +487,8 @@ protected:
         l.examineeRoot = win::toHost(QStringLiteral("D:\\StuExamData"));
         const QString temp = win::toHost(win::GetTempPath() + QStringLiteral("DODADA"));
         l.downloadRuns = QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        l.unpackedMaterialLeft = QFileInfo::exists(win::toHost(win::GetTempPath() + QStringLiteral("subjects\\5001")));
+        l.unpackedMaterialLeft = QFileInfo::exists(
+            win::toHost(win::GetTempPath() + QStringLiteral("subjects\\5001")));
         return l;
     }
 };
