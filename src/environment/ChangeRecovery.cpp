@@ -54,6 +54,9 @@ bool undoProgramGroup(const QString& data)
     return win::EndProcessGroup(group, win::EndGraceMs());
 }
 
+// A folder the run made for itself, deleted with everything in it.
+bool deleteRunFolder(const QString& folder) { return folder.isEmpty() || DeleteDirTree(folder, true, false); }
+
 bool undoProgramInstances(const QString& folder)
 {
     return folder.isEmpty() || !pathutil::DirectoryExists(folder) || DeleteDirTree(folder, true, false);
@@ -63,11 +66,9 @@ bool undoProgramInstances(const QString& folder)
 const QList<TChangeKind>& kinds()
 {
     static const QList<TChangeKind> table{
-        {changekind::RunDownloadFolder,
-         [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, true, false); }},
+        {changekind::RunDownloadFolder, deleteRunFolder},
         {changekind::RunFiles, [](const QString&) { return DeleteRunFiles(); }},
-        {changekind::TempQuestionFolder,
-         [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, true, false); }},
+        {changekind::TempQuestionFolder, deleteRunFolder},
         {changekind::ExamineeFolder,
          [](const QString& d) { return d.isEmpty() || DeleteDirTree(d, false, false); }},
         {changekind::VirtualDrive, undoVirtualDrive},
