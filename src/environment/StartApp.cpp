@@ -31,12 +31,17 @@ qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QStr
     return win::ShellExecute(verb, file, parameters, QString(), show);
 }
 
-qintptr StartExerciseProgram(const QString& verb, const QString& file, const QString& parameters, int show,
-                             qint64* pid)
+void RecordExerciseInstances()
 {
     static std::once_flag instances;
     std::call_once(instances,
                    [] { journal::Record(changekind::ProgramInstances, win::ExerciseInstanceDir()); });
+}
+
+qintptr StartExerciseProgram(const QString& verb, const QString& file, const QString& parameters, int show,
+                             qint64* pid)
+{
+    RecordExerciseInstances();
     qint64 started = 0;
     const qintptr r = ShellExecuteProgram(verb, file, parameters, show, &started);
     if (pid)

@@ -23,6 +23,10 @@ class TQuestion;
 qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QString& parameters, int show,
                             qint64* pid = nullptr);
 
+// Records in the change journal, once per run, the folder of the per-exercise state of
+// the exercise's programs (their private profiles), so that the close removes it.
+void RecordExerciseInstances();
+
 // Starts a program of the exercise (the operation software, a recorder console) as
 // ShellExecuteProgram does, and records in the change journal the session it leads
 // and the folder of its per-exercise state, so that the close and the next start's

@@ -19,6 +19,7 @@
 #include "environment/BrowserState.h"
 #include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
+#include "environment/OfficeEarlyStart.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
 #include "environment/uPhotoshopFunc.h"
@@ -161,6 +162,7 @@ TDM::~TDM()
         if (!RunContext().exitCleanUpRan) {
             try {
                 UndoChange(changekind::TempQuestionFolder, RunContext().folders.TempQuestionDir);
+                EndOfficeEarly();
                 closeEntriesLeftByADirectEnd();
             } catch (...) {
             }

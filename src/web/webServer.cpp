@@ -16,6 +16,7 @@
 #include "common/Prompts.h"
 #include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
+#include "environment/OfficeEarlyStart.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
 #include "environment/unDMDB.h"
@@ -320,6 +321,8 @@ bool TwebServer::Download()
         prompt(QStringLiteral("验证无法通过"));
         return false;
     }
+    // The question's office program starts now, while its files are fetched.
+    StartOfficeEarly(PaperInfo.operationtype);
 
     const QString d = DownloadDir;
     const QString qFolder = questFolder(d);

@@ -361,6 +361,10 @@ protected:
         if (wins.isEmpty())
             return;
         *window = wins.first();
+        const QString owner = x->run(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), *window}).trimmed();
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(owner));
+        if (!owner.isEmpty() && cmdline.open(QIODevice::ReadOnly))
+            windowOwnerCommandLine = cmdline.readAll();
         // The suite is ready for input a moment after its window appears.
         QThread::msleep(3000);
         x->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
@@ -416,7 +420,14 @@ protected:
     QString home, userProfile;
     QMap<QString, QByteArray> userBefore;
     std::atomic<bool> stop{false};
+    QByteArray windowOwnerCommandLine; // of the process that showed the document's window
 };
+
+// The office instance that the client starts while it fetches the question: no document,
+// no window (its command line holds this switch, which no other start passes).
+const QByteArray kEarlyInstanceSwitch = "--nodefault";
+
+QList<qint64> earlyInstances() { return ProcessesMentioning({kEarlyInstanceSwitch}); }
 
 class OfficeProgram : public OfficeExercise, public ::testing::WithParamInterface<OfficeCase> {
 protected:
@@ -432,6 +443,9 @@ TEST_P(OfficeProgram, DocumentIsWorkedSavedSubmittedAndTheProgramEndsWithTheExer
     ASSERT_FALSE(window.isEmpty()) << "no window named " << m_case.document << "; "
                                    << r.describe().toStdString();
     EXPECT_TRUE(saved.startsWith(m_case.savedStart)) << "saved in the document's own format";
+    EXPECT_TRUE(windowOwnerCommandLine.contains(kEarlyInstanceSwitch))
+        << "the document did not open in the office instance started early: "
+        << QString::fromUtf8(windowOwnerCommandLine).replace(QLatin1Char('\0'), QLatin1Char(' ')).toStdString();
     ASSERT_FALSE(r.running.isEmpty()) << r.describe().toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.describe().toStdString();
     EXPECT_EQ(uploadsReceived().size(), 1) << r.describe().toStdString();
@@ -448,6 +462,80 @@ TEST_P(OfficeProgram, DocumentIsWorkedSavedSubmittedAndTheProgramEndsWithTheExer
 }
 
 INSTANTIATE_TEST_SUITE_P(LibreOffice, OfficeProgram, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A start that stops after the office instance was started early, before the document
+// is there: at the download (the question's picture is missing: the start ends without
+// the exit clean-up) and at the environment check (its checker is missing: the start
+// ends through the exit clean-up). The instance ran without showing any window, and it
+// is ended with the start.
+struct EarlyStop {
+    const char* name;
+    bool pictureMissing;
+    bool checkerMissing;
+};
+class EarlyInstanceOfAStartThatStops : public OfficeExercise, public ::testing::WithParamInterface<EarlyStop> { };
+
+TEST_P(EarlyInstanceOfAStartThatStops, ShowsNoWindowAndEndsWithTheStart)
+{
+    if (GetParam().pictureMissing) {
+        const QString questions = dir + QStringLiteral("/stop-questions");
+        const QString q = questions + QLatin1Char('/') + m_sample;
+        QDir().mkpath(q);
+        const QString word = questionsDir() + QLatin1Char('/') + m_sample + QLatin1Char('/');
+        for (const QString& f : QDir(word).entryList(QDir::Files)) {
+            if (f != QStringLiteral("description.png")) {
+                ASSERT_TRUE(QFile::copy(word + f, q + QLatin1Char('/') + f)) << f.toStdString();
+            }
+        }
+        startSite(questions);
+    }
+    // The office profile's template exists, as at every exercise but the first on the
+    // machine (made by a start of the registered program outside any exercise).
+    QProcess warm;
+    QProcessEnvironment warmEnv = QProcessEnvironment::systemEnvironment();
+    warmEnv.insert(QStringLiteral("PRAVIK_INSTANCE_DIR"), dir + QStringLiteral("/warm"));
+    warmEnv.insert(QStringLiteral("HOME"), home);
+    warm.setProcessEnvironment(warmEnv);
+    warm.start(TestEnv::prefixDir() + QStringLiteral("/programs/WINWORD.EXE"),
+               {QStringLiteral("--headless"), QStringLiteral("--terminate_after_init")});
+    ASSERT_TRUE(warm.waitForFinished(120000));
+    ASSERT_TRUE(QFileInfo::exists(TestEnv::prefixDir() + QStringLiteral("/profiles/libreoffice")));
+    if (GetParam().checkerMissing) {
+        ASSERT_TRUE(QFile::remove(TestEnv::programDir() + QStringLiteral("/EnvironCheckClient.exe")));
+    }
+    std::atomic<bool> done{false};
+    bool instanceRan = false;
+    QStringList windowsSeen;
+    std::thread watch([&] {
+        while (!done) {
+            instanceRan = instanceRan || !earlyInstances().isEmpty();
+            const QString shown = x->run(QStringLiteral("xdotool"),
+                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral(".")})
+                                      .trimmed();
+            if (!shown.isEmpty())
+                windowsSeen << shown;
+            QThread::msleep(20);
+        }
+    });
+    const ClientRun r = runChild(QStringLiteral("exercise"), 60000, launch(m_sample),
+                                 clientEnv(QStringLiteral("exit"), QString()));
+    // What the start ended is gone within the grace time of a polite end.
+    const bool ended = QTest::qWaitFor(
+        [] { return processesMentioning(TestEnv::prefixDir()).isEmpty() && earlyInstances().isEmpty(); }, 5000);
+    done = true;
+    watch.join();
+    EXPECT_TRUE(r.running.isEmpty()) << r.describe().toStdString();
+    EXPECT_FALSE(r.timedOut) << r.describe().toStdString();
+    EXPECT_TRUE(instanceRan) << "no office instance was started early; " << r.describe().toStdString();
+    EXPECT_TRUE(windowsSeen.isEmpty()) << "a window was shown: " << windowsSeen.join(' ').toStdString();
+    EXPECT_TRUE(ended) << "a process of the exercise's office instance outlived the start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, EarlyInstanceOfAStartThatStops,
+                         ::testing::Values(EarlyStop{"at_the_download", true, false},
+                                           EarlyStop{"at_the_check", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A client killed while Writer shows the document: the next start ends the killed run's

@@ -1,13 +1,21 @@
-// pravik-admin's registrations and the path conversion of its wrappers.
+// pravik-admin's registrations, the path conversion of its wrappers and the office
+// instance they prepare.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include "OperationSoftware.h"
 #include "SoftwareRegistry.h"
 #include "platform/WinPaths.h"
+#include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
@@ -147,4 +155,76 @@ TEST(AdminRegistration, DetectionTakesTheFirstCandidateOnPath)
               QStringList{dir + QStringLiteral("/localc")});
     EXPECT_EQ(DetectProgram(*FindSoftwareRole(QStringLiteral("powerpoint"))), QStringList());
     qputenv("PATH", savedPath);
+}
+
+// A start of the office suite on a run's profile that another start already uses (the
+// exercise's instance started early) waits while that instance is still starting: until
+// the instance has written its profile lock (it takes documents over its pipe by then),
+// or has ended; at most a bound.
+TEST(AdminOfficeInstance, SecondStartOnAProfileWaitsWhileTheFirstSuiteIsStarting)
+{
+    enum class Earlier { None, Starting, Ready, Ended, EndsWhileStarting };
+    struct Case {
+        const char* row;
+        Earlier earlier;
+        qint64 minMs; // the start returns not before
+        qint64 maxMs; // and not after
+    };
+    const qint64 kEvent = 600; // when the earlier suite becomes ready or ends
+    const Case cases[] = {
+        {"no_earlier_start", Earlier::None, 0, 300},
+        {"earlier_suite_still_starting", Earlier::Starting, kEvent, kEvent + 1500},
+        {"earlier_suite_ready", Earlier::Ready, 0, 300},
+        {"earlier_start_ended", Earlier::Ended, 0, 300},
+        {"earlier_start_ends_while_starting", Earlier::EndsWhileStarting, kEvent, kEvent + 1500},
+    };
+    for (const Case& c : cases) {
+        TestEnv::resetPrefix();
+        const QString run = TestEnv::freshDir(QStringLiteral("run-") + QLatin1String(c.row));
+        const QString profile = run + QStringLiteral("/libreoffice");
+        pravik::test::WriteHostFile(TestEnv::prefixDir()
+                                        + QStringLiteral("/profiles/libreoffice/user/"
+                                                         "registrymodifications.xcu"),
+                                    "<oor:items/>");
+        pravik::test::WriteHostFile(profile + QStringLiteral("/user/registrymodifications.xcu"),
+                                    "<oor:items/>");
+        // The earlier start's process (the wrappers stay the suite's process).
+        QProcess suite;
+        if (c.earlier != Earlier::None) {
+            suite.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+            ASSERT_TRUE(suite.waitForStarted()) << c.row;
+            const qint64 pid = suite.processId();
+            pravik::test::WriteHostFile(profile + QStringLiteral("/.pravik-starter"),
+                                        QByteArray::number(pid) + ' '
+                                            + QByteArray::number(win::GetProcessStartMark(pid)) + '\n');
+        }
+        if (c.earlier == Earlier::Ready)
+            pravik::test::WriteHostFile(profile + QStringLiteral("/.lock"), "[Lockdata]\n");
+        if (c.earlier == Earlier::Ended) {
+            suite.kill();
+            suite.waitForFinished();
+        }
+        std::thread event([&] {
+            QThread::msleep(kEvent);
+            if (c.earlier == Earlier::Starting)
+                pravik::test::WriteHostFile(profile + QStringLiteral("/.lock"), "[Lockdata]\n");
+            if (c.earlier == Earlier::EndsWhileStarting)
+                ::kill(pid_t(suite.processId()), SIGKILL);
+        });
+        qputenv("PRAVIK_INSTANCE_DIR", QFile::encodeName(run));
+        QElapsedTimer took;
+        took.start();
+        QString error;
+        const QStringList args = PrepareInstance(QStringLiteral("libreoffice"), &error);
+        const qint64 ms = took.elapsed();
+        event.join();
+        qunsetenv("PRAVIK_INSTANCE_DIR");
+        suite.kill();
+        suite.waitForFinished();
+        EXPECT_EQ(error, QString()) << c.row;
+        EXPECT_EQ(args.value(0).section(QLatin1Char('='), 0, 0), QStringLiteral("-env:UserInstallation"))
+            << c.row;
+        EXPECT_GE(ms, c.minMs) << c.row;
+        EXPECT_LE(ms, c.maxMs) << c.row;
+    }
 }

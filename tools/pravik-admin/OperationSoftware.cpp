@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include "SoftwareRegistry.h"
@@ -297,6 +299,58 @@ bool copyTree(const QString& from, const QString& to)
     return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0;
 }
 
+// The start that last used a run's profile: its process and that process's start mark.
+// The wrappers stay the process of the suite they start (the suite's start scripts wait
+// for it), so the record tells whether that suite still runs.
+const QString kStarterFile = QStringLiteral("/.pravik-starter");
+// Written by the suite into its profile once it takes documents of later starts over
+// its pipe (it creates the pipe first, then this file).
+const QString kSuiteLockFile = QStringLiteral("/.lock");
+// How long a start waits for a suite that is still starting on the same profile; after
+// that it starts as if none were there.
+constexpr int kStartingSuiteWaitMs = 20000;
+
+struct TStarter {
+    qint64 pid = 0;
+    quint64 mark = 0;
+    bool running() const
+    {
+        return pid > 0 && win::IsProcessAlive(pid) && win::GetProcessStartMark(pid) == mark;
+    }
+};
+
+TStarter readStarter(const QString& profile)
+{
+    QFile f(profile + kStarterFile);
+    TStarter s;
+    if (f.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> words = f.readAll().simplified().split(' ');
+        s.pid = words.value(0).toLongLong();
+        s.mark = words.value(1).toULongLong();
+    }
+    return s;
+}
+
+void writeStarter(const QString& profile)
+{
+    const qint64 self = win::GetCurrentProcessId();
+    QFile f(profile + kStarterFile);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QByteArray::number(self) + ' ' + QByteArray::number(win::GetProcessStartMark(self)) + '\n');
+}
+
+// Waits while the suite of an earlier start on the profile is starting: until it takes
+// documents over its pipe, or has ended. Two suites that start on one profile at the
+// same moment may both miss the other's pipe and then both run on it.
+void waitForStartingSuite(const QString& profile, const TStarter& earlier)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (earlier.running() && !QFileInfo::exists(profile + kSuiteLockFile)
+           && waited.elapsed() < kStartingSuiteWaitMs)
+        QThread::msleep(10);
+}
+
 } // namespace
 
 QString InstanceKindOf(const QStringList& program)
@@ -332,19 +386,21 @@ QStringList PrepareInstance(const QString& kind, QString* error)
     if (kind != kOffice || runDir.isEmpty())
         return {};
     const QString profile = runDir + QLatin1Char('/') + kind;
+    const QString templates = win::PrefixDir() + QStringLiteral("/profiles");
+    const QString folder = templates + QLatin1Char('/') + kind;
+    if (!QDir().mkpath(templates) || !QDir().mkpath(runDir)) {
+        if (error)
+            *error = QStringLiteral("cannot create ") + runDir;
+        return {};
+    }
+    // Two exercises that start at once make the template once, and two starts of one
+    // exercise (its office instance started early, then its document) copy the profile
+    // once: the second waits until the first has copied it whole, then uses it.
+    QLockFile lock(folder + QStringLiteral(".lock"));
+    lock.setStaleLockTime(180000);
+    if (!lock.lock())
+        return {};
     if (!QFileInfo::exists(profile + QStringLiteral("/user/registrymodifications.xcu"))) {
-        const QString templates = win::PrefixDir() + QStringLiteral("/profiles");
-        const QString folder = templates + QLatin1Char('/') + kind;
-        if (!QDir().mkpath(templates) || !QDir().mkpath(runDir)) {
-            if (error)
-                *error = QStringLiteral("cannot create ") + runDir;
-            return {};
-        }
-        // Two exercises that start at once make the template once.
-        QLockFile lock(folder + QStringLiteral(".lock"));
-        lock.setStaleLockTime(180000);
-        if (!lock.lock())
-            return {};
         if (!QFileInfo::exists(folder) && !makeOfficeTemplate(folder, error))
             return {};
         QDir(profile).removeRecursively();
@@ -354,5 +410,11 @@ QStringList PrepareInstance(const QString& kind, QString* error)
             return {};
         }
     }
+    // A suite started on the profile before (the exercise's instance started early) is
+    // handed this start's documents once it can take them.
+    const TStarter earlier = readStarter(profile);
+    writeStarter(profile);
+    lock.unlock();
+    waitForStartingSuite(profile, earlier);
     return {QStringLiteral("-env:UserInstallation=") + profileUrl(profile)};
 }

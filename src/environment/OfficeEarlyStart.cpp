@@ -1,0 +1,96 @@
+#include "environment/OfficeEarlyStart.h"
+
+#include "common/PathUtils.h"
+#include "environment/ChangeJournal.h"
+#include "environment/ChangeRecovery.h"
+#include "environment/StartApp.h"
+#include "platform/WinProcess.h"
+#include "platform/WinRegistry.h"
+#include "question/AppPaths.h"
+#include "question/OperationTypes.h"
+
+namespace {
+
+// The image name the early instance is known by. Not the question's program name, so
+// that closing the office programs before the software start (CloseOfficeApps) leaves
+// it running, as it leaves every program of another name.
+const QString kEarlyImage = QStringLiteral("soffice.exe");
+// Where pravik-admin records its registrations, one key per role with the wrapper it
+// wrote and the kind of private instance that wrapper prepares.
+const QString kRegistrations = QStringLiteral("SOFTWARE\\Pravik\\OperationSoftware");
+const QString kOfficeInstance = QStringLiteral("libreoffice");
+
+// The registered program of the image when it runs as a private office instance ("" when
+// it does not).
+QString officeInstanceProgram(const QString& image)
+{
+    const QString program = GetAppPathsEntry(image).trimmed();
+    if (program.isEmpty() || !pathutil::FileExists(program))
+        return {};
+    for (const QString& role : win::RegSubKeys(win::Hive::HKLM, kRegistrations)) {
+        const QString key = kRegistrations + QLatin1Char('\\') + role;
+        const QString instance = win::RegReadString(win::Hive::HKLM, key, QStringLiteral("Instance"))
+                                     .value_or(QString());
+        const QString wrapper = win::RegReadString(win::Hive::HKLM, key, QStringLiteral("Wrapper"))
+                                    .value_or(QString());
+        if (instance == kOfficeInstance && wrapper.compare(program, Qt::CaseInsensitive) == 0)
+            return program;
+    }
+    return {};
+}
+
+} // namespace
+
+bool StartOfficeEarly(int type)
+{
+    try {
+        const TFileStart start = OperationFileStart(type);
+        if (start.kind != TFileStartKind::Document || !GradedFromOfficeDocument(type))
+            return false;
+        const QString program = officeInstanceProgram(start.program);
+        if (program.isEmpty())
+            return false;
+        RecordExerciseInstances();
+        // No document, no start centre, no splash, no document recovery: the instance
+        // waits without a window until a document is handed to it.
+        const qint64 pid = win::CreateProcess(QLatin1Char('"') + program
+                                                  + QStringLiteral("\" --nodefault --nologo --norestore"),
+                                              QString(), kEarlyImage);
+        const win::ProcessGroup group = win::GetProcessGroup(pid);
+        if (pid == 0 || !group.isValid())
+            return false;
+        journal::Record(changekind::ProgramGroup, ProgramGroupData(kEarlyImage, group.id, group.leaderStart));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void EndOfficeEarly()
+{
+    const qint64 self = win::GetCurrentProcessId();
+    const quint64 start = win::GetProcessStartMark(self);
+    auto ownEntries = [&](const QString& kind) {
+        QList<TChangeEntry> out;
+        for (const TChangeEntry& e : journal::OpenEntries())
+            if (e.pid == self && e.processStart == start && e.kind == kind)
+                out << e;
+        return out;
+    };
+    bool ended = false;
+    for (const TChangeEntry& e : ownEntries(changekind::ProgramGroup)) {
+        QString image;
+        qint64 session = 0;
+        quint64 leaderStart = 0;
+        if (ParseProgramGroupData(e.data, &image, &session, &leaderStart) && image == kEarlyImage
+            && UndoChange(e.kind, e.data)) {
+            journal::CloseEntry(e.id);
+            ended = true;
+        }
+    }
+    // Its private profile goes with it.
+    if (ended)
+        for (const TChangeEntry& e : ownEntries(changekind::ProgramInstances))
+            if (UndoChange(e.kind, e.data))
+                journal::CloseEntry(e.id);
+}
