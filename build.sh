@@ -157,26 +157,6 @@ fuzz_rate() {
   return $rc
 }
 
-# The tests of the ci tree. The tests that drive the real LibreOffice under Xvfb
-# (REAL_OFFICE_TESTS) fail now and then on a loaded machine without a fault of ours
-# (once in a few runs, LibreOffice could not open the test's display); when they are
-# the only failures, they run once more, and that second run decides. Any other
-# failure fails at once.
-REAL_OFFICE_TESTS=(e2e_office e2e_office_grading)
-ci_tests() {
-  (cd build/ci && ctest --output-on-failure -j "$(jobs)" "$@") && return 0
-  local failed t office
-  failed=$(sed 's/^[0-9]*://' build/ci/Testing/Temporary/LastTestsFailed.log 2>/dev/null || true)
-  [ -n "$failed" ] || return 1
-  for t in $failed; do
-    office=no
-    for o in "${REAL_OFFICE_TESTS[@]}"; do [ "$t" = "$o" ] && office=yes; done
-    [ $office = yes ] || return 1
-  done
-  echo "== only real-office tests failed ($(echo $failed)): running them once more"
-  (cd build/ci && ctest --output-on-failure --rerun-failed)
-}
-
 cmd=${1:-test}
 shift || true
 case "$cmd" in
@@ -184,7 +164,7 @@ case "$cmd" in
     PACKAGES+=("${FUZZ_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}")
     install_missing
     build_preset ci
-    ci_tests "$@"
+    (cd build/ci && ctest --output-on-failure -j "$(jobs)" "$@")
     # The short fuzz pass: every regression input, and each target briefly.
     fuzz_run 20
     ;;

@@ -133,10 +133,12 @@ OfficeFigures MeasureOffice(const QString& buildDir, const QString& workDir, int
     }
 
     QProcess x;
+    // -noreset: a program that connects while the server resets (after its last client
+    // left) cannot open the display.
     x.start(QStringLiteral("Xvfb"),
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-             QStringLiteral("1280x800x24")});
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("1280x800x24")});
     QByteArray number;
     for (int i = 0; i < 100 && x.waitForStarted(5000) && !number.contains('\n'); ++i) {
         x.waitForReadyRead(100);

@@ -64,9 +64,9 @@ TEST(WindowTitle, IsPravikToTheWindowSystem)
 {
     QProcess xvfb;
     xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1024x768x24")});
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1024x768x24")});
     ASSERT_TRUE(xvfb.waitForStarted(5000)) << "Xvfb is needed (package xvfb)";
     QByteArray number;
     for (int i = 0; i < 50 && !number.contains('\n'); ++i) {

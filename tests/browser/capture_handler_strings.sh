@@ -102,8 +102,10 @@ update-desktop-database "$XDG_DATA_HOME/applications" 2>/dev/null
 [ "$(xdg-mime query default x-scheme-handler/keltamry-exercise)" = capture-handler.desktop ] ||
   { echo "the handler is not registered"; exit 1; }
 
-# The display: Xvfb picks a free number; a window manager so that windows get focus.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$T/display" 2>"$T/xvfb.log" &
+# The display: Xvfb picks a free number and does not reset when its last client leaves
+# (a program that connects during a reset cannot open the display); a window manager
+# so that windows get focus.
+Xvfb -displayfd 3 -noreset -screen 0 1280x900x24 -nolisten tcp 3>"$T/display" 2>"$T/xvfb.log" &
 pids+=($!)
 wait_for 10 test -s "$T/display" || { echo "no Xvfb"; exit 1; }
 export DISPLAY=:$(head -n 1 "$T/display")

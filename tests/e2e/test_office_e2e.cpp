@@ -28,15 +28,18 @@ using namespace pravik::test;
 
 namespace {
 
-// An X server of the test's own (Xvfb), optionally with a window manager.
+// An X server of the test's own (Xvfb), optionally with a window manager. It does not
+// reset when its last client leaves (-noreset): the test's short X tools are often its
+// only clients, and a program that connects while the server resets cannot open the
+// display (LibreOffice then runs on without any window).
 class XServer {
 public:
     XServer()
     {
         m_x.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x800x24")});
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1280x800x24")});
         if (!m_x.waitForStarted(5000))
             return;
         QByteArray number;
@@ -361,7 +364,8 @@ protected:
         if (wins.isEmpty())
             return;
         *window = wins.first();
-        const QString owner = x->run(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), *window}).trimmed();
+        const QString owner = x->run(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), *window})
+                                  .trimmed();
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(owner));
         if (!owner.isEmpty() && cmdline.open(QIODevice::ReadOnly))
             windowOwnerCommandLine = cmdline.readAll();
@@ -445,7 +449,9 @@ TEST_P(OfficeProgram, DocumentIsWorkedSavedSubmittedAndTheProgramEndsWithTheExer
     EXPECT_TRUE(saved.startsWith(m_case.savedStart)) << "saved in the document's own format";
     EXPECT_TRUE(windowOwnerCommandLine.contains(kEarlyInstanceSwitch))
         << "the document did not open in the office instance started early: "
-        << QString::fromUtf8(windowOwnerCommandLine).replace(QLatin1Char('\0'), QLatin1Char(' ')).toStdString();
+        << QString::fromUtf8(windowOwnerCommandLine)
+               .replace(QLatin1Char('\0'), QLatin1Char(' '))
+               .toStdString();
     ASSERT_FALSE(r.running.isEmpty()) << r.describe().toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.describe().toStdString();
     EXPECT_EQ(uploadsReceived().size(), 1) << r.describe().toStdString();
@@ -474,7 +480,8 @@ struct EarlyStop {
     bool pictureMissing;
     bool checkerMissing;
 };
-class EarlyInstanceOfAStartThatStops : public OfficeExercise, public ::testing::WithParamInterface<EarlyStop> { };
+class EarlyInstanceOfAStartThatStops : public OfficeExercise,
+                                       public ::testing::WithParamInterface<EarlyStop> { };
 
 TEST_P(EarlyInstanceOfAStartThatStops, ShowsNoWindowAndEndsWithTheStart)
 {
@@ -523,7 +530,8 @@ TEST_P(EarlyInstanceOfAStartThatStops, ShowsNoWindowAndEndsWithTheStart)
                                  clientEnv(QStringLiteral("exit"), QString()));
     // What the start ended is gone within the grace time of a polite end.
     const bool ended = QTest::qWaitFor(
-        [] { return processesMentioning(TestEnv::prefixDir()).isEmpty() && earlyInstances().isEmpty(); }, 5000);
+        [] { return processesMentioning(TestEnv::prefixDir()).isEmpty() && earlyInstances().isEmpty(); },
+        5000);
     done = true;
     watch.join();
     EXPECT_TRUE(r.running.isEmpty()) << r.describe().toStdString();

@@ -89,7 +89,9 @@ installed_site() {
 }
 
 installed_display() {
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$T/display" 2>"$T/xvfb.log" &
+  # -noreset: a program that connects while the server resets (after its last client
+  # left) cannot open the display.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x900x24 -nolisten tcp 3>"$T/display" 2>"$T/xvfb.log" &
   pids+=($!)
   wait_for 30 test -s "$T/display" || { echo "Xvfb did not start"; cat "$T/xvfb.log"; exit 1; }
   export DISPLAY=:$(head -n 1 "$T/display")
