@@ -444,7 +444,8 @@ TEST_F(BrowserState, TheMailQuestionStartsTheMailServerOfTheExamineeFolder)
                                  "Store Root")
                   .value_or(""),
               "D:\\StuExamData\\N");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(server + ".cwd"); }, 10000))
+    // The shell makes the file before it writes the folder into it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(server + ".cwd").size() > 0; }, 10000))
         << "the mail server was not started";
     EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(ReadHostFile(server + ".cwd").trimmed())).canonicalFilePath(),
               QFileInfo(folder).canonicalFilePath());
