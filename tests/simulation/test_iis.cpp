@@ -389,4 +389,62 @@ TEST_F(IISTest, RightButtonMenusByNodeLevel)
     EXPECT_EQ(shown, QStringList({"web", "dir"}));
 }
 
+// The student's way to the wizard, the properties and the deletion: the left button
+// selects a node, the right button opens its menu, and a click on an item runs it.
+TEST_F(IISTest, RightButtonMenuItemsOpenTheWizardAndThePropertiesAndDelete)
+{
+    TfrmIIS* w = open();
+    auto rightClick = [&](QTreeWidgetItem* node) {
+        const QPoint at = w->tvIIS->visualItemRect(node).center();
+        QTest::mouseClick(w->tvIIS->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(w->tvIIS->viewport(), Qt::RightButton, {}, at);
+    };
+    // The item of that caption in a shown menu, clicked where it is drawn.
+    auto clickItem = [](QMenu* menu, const QString& caption) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu)) << caption.toStdString();
+        for (QAction* a : menu->actions()) {
+            if (a->text() == caption) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return a->menu();
+            }
+        }
+        ADD_FAILURE() << "no item " << caption.toStdString();
+        return static_cast<QMenu*>(nullptr);
+    };
+
+    w->tvIIS->expandAll();
+    rightClick(w->DefaultWebNode());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->menuDefaultWeb));
+    // 新建(&N) opens its sub-menu by its key.
+    QTest::keyClick(w->menuDefaultWeb, Qt::Key_N);
+    QMenu* newMenu = w->menuDefaultWeb->activeAction() ? w->menuDefaultWeb->activeAction()->menu() : nullptr;
+    ASSERT_TRUE(newMenu);
+    EXPECT_EQ(newMenu->title(), QStringLiteral("新建(&N)"));
+    bool wizardShown = false;
+    whenVisible([] { return sim::Ref<TfrmIISGuide>().data(); },
+                [&](QWidget* g) {
+                    wizardShown = true;
+                    click(static_cast<TfrmIISGuide*>(g)->btCancel);
+                });
+    clickItem(newMenu, QStringLiteral("虚拟目录(&V)..."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wizardShown && sim::Ref<TfrmIISGuide>().isNull(); }));
+
+    w->AddVirtualDirectory(w->DefaultWebNode(), "d");
+    w->tvIIS->expandAll();
+    bool propertiesShown = false;
+    whenVisible([] { return sim::Ref<TfrmIISProperty>().data(); },
+                [&](QWidget* p) {
+                    propertiesShown = true;
+                    p->close();
+                });
+    rightClick(w->VirtualDirectoryNode());
+    clickItem(w->menuProperty, QStringLiteral("属性(&R)"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return propertiesShown && sim::Ref<TfrmIISProperty>().isNull(); }));
+
+    rightClick(w->VirtualDirectoryNode());
+    clickItem(w->menuProperty, QStringLiteral("删除(&D)"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->VirtualDirectoryNode() == nullptr; }));
+    closeManager(w);
+}
+
 } // namespace

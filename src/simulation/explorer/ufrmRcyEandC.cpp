@@ -17,6 +17,7 @@
 #include "platform/WinFileInfo.h"
 #include "platform/WinPaths.h"
 #include "question/TQuestion.h"
+#include "simulation/desktop/SimMenu.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
 #include "simulation/explorer/ExplorerArt.h"
@@ -121,19 +122,20 @@ TfrmRcyEandC::TfrmRcyEandC(QWidget* parent) : QWidget(parent)
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setGeometry(0, 0, 817, 20);
     MainMenu1->setFont(sim::SongFont(12));
-    mnuFile = MainMenu1->addMenu(QStringLiteral("文件(&F)"));
-    mnuEmpty = mnuFile->addAction(QStringLiteral("清空回收站(&B)"));
-    for (const char* c : {"创建快捷方式(&S)", "删除(&D)", "重命名(&M)", "属性(&R)"})
-        mnuFile->addAction(QString::fromUtf8(c))->setEnabled(false);
-    mnuClose = mnuFile->addAction(QStringLiteral("关闭(&C)"));
-    QMenu* edit = MainMenu1->addMenu(QStringLiteral("编辑(&E)"));
-    mnuUndoDelete = edit->addAction(QStringLiteral("撤销删除(&U)        Ctrl+Z"));
-    for (const char* c : {"剪切(&T)", "复制(&C)", "粘贴(&P)", "全选(&A)", "反向选择(&I)"})
-        edit->addAction(QString::fromUtf8(c));
-    MainMenu1->addMenu(QStringLiteral("查看(&V)"));
-    MainMenu1->addMenu(QStringLiteral("收藏(&A)"));
-    MainMenu1->addMenu(QStringLiteral("工具(&T)"));
-    MainMenu1->addMenu(QStringLiteral("帮助(&H)"));
+    using namespace sim::menus;
+    FillMenuBar(MainMenu1,
+                {Named(S("文件(&F)",
+                         {Named(I("清空回收站(&B)"), "mnuEmpty"), Off("创建快捷方式(&S)"), Off("删除(&D)"),
+                          Off("重命名(&M)"), Off("属性(&R)"), Named(I("关闭(&C)"), "mnuClose")}),
+                       "mnuFile"),
+                 S("编辑(&E)",
+                   {Named(I("撤销删除(&U)        Ctrl+Z"), "mnuUndoDelete"), I("剪切(&T)"), I("复制(&C)"),
+                    I("粘贴(&P)"), I("全选(&A)"), I("反向选择(&I)")}),
+                 S("查看(&V)", {}), S("收藏(&A)", {}), S("工具(&T)", {}), S("帮助(&H)", {})});
+    mnuFile = NamedAction(MainMenu1, "mnuFile")->menu();
+    mnuEmpty = NamedAction(MainMenu1, "mnuEmpty");
+    mnuClose = NamedAction(MainMenu1, "mnuClose");
+    mnuUndoDelete = NamedAction(MainMenu1, "mnuUndoDelete");
     connect(mnuEmpty, &QAction::triggered, this, &TfrmRcyEandC::EmptyClick);
     connect(mnuClose, &QAction::triggered, this, &QWidget::close);
     connect(mnuUndoDelete, &QAction::triggered, this, &TfrmRcyEandC::UndoDeleteClick);
@@ -178,13 +180,11 @@ TfrmRcyEandC::TfrmRcyEandC(QWidget* parent) : QWidget(parent)
     connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1Click(); });
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Click(); });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setFont(sim::SongFont(12));
-    mnuRestore = PopupMenu1->addAction(QStringLiteral("还原(&E)"));
-    PopupMenu1->addAction(QStringLiteral("剪切(&T)"));
-    mnuDelete = PopupMenu1->addAction(QStringLiteral("删除(&D)"));
-    PopupMenu1->addAction(QStringLiteral("属性(&R)"));
+    PopupMenu1 = MakeMenu(this, "PopupMenu1",
+                          {Named(I("还原(&E)"), "mnuRestore"), I("剪切(&T)"),
+                           Named(I("删除(&D)"), "mnuDelete"), I("属性(&R)")});
+    mnuRestore = NamedAction(PopupMenu1, "mnuRestore");
+    mnuDelete = NamedAction(PopupMenu1, "mnuDelete");
     connect(mnuRestore, &QAction::triggered, this, &TfrmRcyEandC::RestoreClick);
     connect(mnuDelete, &QAction::triggered, this, &TfrmRcyEandC::DeleteClick);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -17,6 +17,7 @@
 #include "simulation/desktop/ExplorerChrome.h"
 #include "simulation/desktop/SimArt.h"
 #include "simulation/desktop/SimDialog.h"
+#include "simulation/desktop/SimMenu.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/iis/IISSettings.h"
 #include "simulation/iis/ufrmIISGuide.h"
@@ -106,45 +107,40 @@ TfrmIIS::TfrmIIS(QWidget* parent) : QDialog(parent)
 
 QMenu* TfrmIIS::buildContextMenu(const char* name, bool forDirectory)
 {
-    auto* m = new QMenu(this);
-    m->setObjectName(QString::fromLatin1(name));
-    auto add = [](QMenu* menu, const char* caption) { return menu->addAction(QString::fromUtf8(caption)); };
-    for (const char* c : {"资源管理器(&E)", "打开(&O)", "权限(I)", "浏览(B)"})
-        add(m, c);
-    m->addSeparator();
-    for (const char* c : {"启动(&S)", "停止(&P)", "暂停(&A)"})
-        add(m, c);
-    m->addSeparator();
-    QMenu* newMenu = m->addMenu(QStringLiteral("新建(&N)"));
-    add(newMenu, "网站(&W)...");
-    add(newMenu, "网站(来自文件)(&S)...");
-    QAction* newDir = add(newMenu, "虚拟目录(&V)...");
-    add(newMenu, "虚拟路径(来自文件)(&D)...");
-    connect(newDir, &QAction::triggered, this, &TfrmIIS::NewVirtualDirectoryClick);
-    QMenu* tasks = m->addMenu(QStringLiteral("所有任务(&K)"));
-    add(tasks, "将配置保存到一个文件(&S)...");
-    add(tasks, "配置服务器拓展");
-    m->addSeparator();
-    QMenu* view = m->addMenu(QStringLiteral("查看(&V)"));
-    add(view, "添加/删除列(&A)...");
-    view->addSeparator();
-    for (const char* c : {"大图标(&G)", "小图标(&M)", "列表(&L)", "详细信息(&D)"})
-        add(view, c);
-    view->addSeparator();
-    add(view, "自定义(&U)...");
-    add(m, "从这里创建窗口(&W)");
-    m->addSeparator();
-    QAction* del = add(m, "删除(&D)");
-    add(m, "重命名(&M)");
-    add(m, "刷新(&F)");
-    add(m, "导出列表(&L)...");
-    m->addSeparator();
-    QAction* prop = add(m, "属性(&R)");
-    m->addSeparator();
-    add(m, "帮助(&H)");
+    using namespace sim::menus;
+    QMenu* m = MakePlainMenu(
+        this, name,
+        {I("资源管理器(&E)"),
+         I("打开(&O)"),
+         I("权限(I)"),
+         I("浏览(B)"),
+         Sep(),
+         I("启动(&S)"),
+         I("停止(&P)"),
+         I("暂停(&A)"),
+         Sep(),
+         S("新建(&N)",
+           {I("网站(&W)..."), I("网站(来自文件)(&S)..."), Named(I("虚拟目录(&V)..."), "mnuNewDirectory"),
+            I("虚拟路径(来自文件)(&D)...")}),
+         S("所有任务(&K)", {I("将配置保存到一个文件(&S)..."), I("配置服务器拓展")}),
+         Sep(),
+         S("查看(&V)",
+           {I("添加/删除列(&A)..."), Sep(), I("大图标(&G)"), I("小图标(&M)"), I("列表(&L)"),
+            I("详细信息(&D)"), Sep(), I("自定义(&U)...")}),
+         I("从这里创建窗口(&W)"),
+         Sep(),
+         Named(I("删除(&D)"), "mnuDelete"),
+         I("重命名(&M)"),
+         I("刷新(&F)"),
+         I("导出列表(&L)..."),
+         Sep(),
+         Named(I("属性(&R)"), "mnuProperty"),
+         Sep(),
+         I("帮助(&H)")});
+    connect(NamedAction(m, "mnuNewDirectory"), &QAction::triggered, this, &TfrmIIS::NewVirtualDirectoryClick);
     if (forDirectory) {
-        connect(del, &QAction::triggered, this, &TfrmIIS::DeleteClick);
-        connect(prop, &QAction::triggered, this, &TfrmIIS::PropertyClick);
+        connect(NamedAction(m, "mnuDelete"), &QAction::triggered, this, &TfrmIIS::DeleteClick);
+        connect(NamedAction(m, "mnuProperty"), &QAction::triggered, this, &TfrmIIS::PropertyClick);
     }
     return m;
 }

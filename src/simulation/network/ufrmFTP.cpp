@@ -16,6 +16,7 @@
 #include "question/TQuestion.h"
 #include "simulation/desktop/ExplorerChrome.h"
 #include "simulation/desktop/SimDialog.h"
+#include "simulation/desktop/SimMenu.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/network/NetworkWindows.h"
 #include "simulation/network/TShellListView.h"
@@ -121,18 +122,19 @@ TfrmFTP::TfrmFTP(QWidget* parent) : QWidget(parent)
             QStringLiteral("FTP操作题"));
     };
 
-    ppWindows = new QMenu(this);
-    ppWindows->setObjectName(QStringLiteral("ppWindows"));
-    QAction* copy = ppWindows->addAction(QStringLiteral("复制"));
-    QAction* cut = ppWindows->addAction(QStringLiteral("剪切"));
-    QAction* paste = ppWindows->addAction(QStringLiteral("粘贴(&P)"));
-    QMenu* view = ppWindows->addMenu(QStringLiteral("查看(&V)"));
-    for (const char* c : {"缩略图(&H)", "图标(&S)", "列表(&L)", "详细信息(&D)"})
-        view->addAction(QString::fromUtf8(c));
-    view->menuAction()->setVisible(false);
-    connect(copy, &QAction::triggered, RzShellList1, &TShellListView::CopySelection);
-    connect(cut, &QAction::triggered, RzShellList1, &TShellListView::CutSelection);
-    connect(paste, &QAction::triggered, RzShellList1, [this] { RzShellList1->Paste(); });
+    using namespace sim::menus;
+    ppWindows = MakePlainMenu(
+        this, "ppWindows",
+        {Named(I("复制"), "mnuCopy"), Named(I("剪切"), "mnuCut"), Named(I("粘贴(&P)"), "mnuPaste"),
+         Named(S("查看(&V)", {I("缩略图(&H)"), I("图标(&S)"), I("列表(&L)"), I("详细信息(&D)")}),
+               "mnuView")});
+    NamedAction(ppWindows, "mnuView")->setVisible(false);
+    connect(NamedAction(ppWindows, "mnuCopy"), &QAction::triggered, RzShellList1,
+            &TShellListView::CopySelection);
+    connect(NamedAction(ppWindows, "mnuCut"), &QAction::triggered, RzShellList1,
+            &TShellListView::CutSelection);
+    connect(NamedAction(ppWindows, "mnuPaste"), &QAction::triggered, RzShellList1,
+            [this] { RzShellList1->Paste(); });
     connect(RzShellList1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ppWindows->popup(RzShellList1->viewport()->mapToGlobal(pos)); });
 

@@ -10,6 +10,7 @@
 
 #include "simulation/desktop/ExplorerChrome.h"
 #include "simulation/desktop/SimDialog.h"
+#include "simulation/desktop/SimMenu.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/desktop/ufrmOperationMain.h"
 #include "simulation/network/NetworkWindows.h"
@@ -102,11 +103,12 @@ TfrmIP::TfrmIP(QWidget* parent) : QWidget(parent)
     picture->setPixmap(connectionsPicture(picture->size()));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    ppConnection = new QMenu(this);
-    ppConnection->setObjectName(QStringLiteral("ppConnection"));
-    for (const char* c : {"禁用", "状态", "创建快捷方式", "删除", "重命名", "属性"})
-        ppConnection->addAction(QString::fromUtf8(c));
-    connect(ppConnection->actions().last(), &QAction::triggered, this, &TfrmIP::lblLocalConnectionDblClick);
+    using namespace sim::menus;
+    ppConnection = MakePlainMenu(
+        this, "ppConnection",
+        {I("禁用"), I("状态"), I("创建快捷方式"), I("删除"), I("重命名"), Named(I("属性"), "mnuProperty")});
+    connect(NamedAction(ppConnection, "mnuProperty"), &QAction::triggered, this,
+            &TfrmIP::lblLocalConnectionDblClick);
 
     lblLocalConnection = new THotSpot(picture);
     lblLocalConnection->setObjectName(QStringLiteral("lblLocalConnection"));

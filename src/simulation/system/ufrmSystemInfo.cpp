@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "simulation/desktop/SimDialog.h"
+#include "simulation/desktop/SimMenu.h"
 #include "simulation/desktop/SimWindows.h"
 
 namespace sysinfo {
@@ -72,9 +73,11 @@ TfrmSystemInfo::TfrmSystemInfo(QWidget* parent) : QWidget(parent)
     setFont(sim::SongFont(12));
     resize(780, 523);
 
+    using namespace sim::menus;
     auto* menu = new QMenuBar;
-    for (const char* m : {"文件(&F)", "编辑(&E)", "查看(&V)", "工具(&T)", "帮助(&H)"})
-        menu->addMenu(QString::fromUtf8(m));
+    FillMenuBar(
+        menu,
+        {S("文件(&F)", {}), S("编辑(&E)", {}), S("查看(&V)", {}), S("工具(&T)", {}), S("帮助(&H)", {})});
 
     tvCategory = new QTreeWidget;
     tvCategory->setObjectName(QStringLiteral("tvCategory"));

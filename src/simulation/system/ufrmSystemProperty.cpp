@@ -11,6 +11,7 @@
 
 #include "simulation/controlpanel/PicturePage.h"
 #include "simulation/desktop/SimDialog.h"
+#include "simulation/desktop/SimMenu.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/system/SystemArt.h"
 
@@ -130,17 +131,14 @@ TfrmManagementConsole::TfrmManagementConsole(QWidget* parent) : QWidget(parent)
     setFont(sim::SongFont(12));
     resize(662, 448);
 
+    using namespace sim::menus;
     auto* menu = new QMenuBar;
-    menu->addMenu(QStringLiteral("文件(&F)"));
-    menu->addMenu(QStringLiteral("操作(&A)"));
-    QMenu* view = menu->addMenu(QStringLiteral("查看(&V)"));
-    QAction* byType = view->addAction(QStringLiteral("依类型排序设备(&E)"));
-    byType->setCheckable(true);
-    byType->setChecked(true);
-    view->addAction(QStringLiteral("依连接排序设备(&V)"));
-    view->addAction(QStringLiteral("依类型排序资源(&Y)"));
-    view->addAction(QStringLiteral("依连接排序资源(&N)"));
-    menu->addMenu(QStringLiteral("帮助(&H)"));
+    FillMenuBar(menu,
+                {S("文件(&F)", {}), S("操作(&A)", {}),
+                 S("查看(&V)",
+                   {Chk("依类型排序设备(&E)"), I("依连接排序设备(&V)"), I("依类型排序资源(&Y)"),
+                    I("依连接排序资源(&N)")}),
+                 S("帮助(&H)", {})});
 
     auto* toolbar = new QLabel;
     toolbar->setObjectName(QStringLiteral("imgToolbar"));
