@@ -8,9 +8,9 @@
 #                            KelTamry-EXERCISE:// addresses for the calling user
 #   ./build.sh fuzz [seconds]  install clang if missing, build the fuzz targets, run each
 #                     for the given time (default 60 s); a finding fails the command
-#   ./build.sh fuzz-rate [seconds]  the long runs of the bytes targets (10 million
-#                     executions or the time, default 600 s), one core each, two at a
-#                     time; prints executions and executions per second
+#   ./build.sh fuzz-rate [seconds [target...]]  the long runs of the bytes targets (10
+#                     million executions or the time, default 600 s), one target at a
+#                     time on every core; prints executions and executions per second
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -120,40 +120,43 @@ fuzz_run() {
   return $rc
 }
 
-# fuzz_rate <seconds>: the long runs of the readers' bytes targets, each on one core (two
-# at a time), up to 10 million executions or the given time, from the kept inputs. The
-# options are those of CONTRIBUTING's long run. Prints the table and the load before
-# and after; false when a run found anything.
+# fuzz_rate <seconds> [target...]: the long runs of the readers' bytes targets, one target at a time
+# on every core (one libFuzzer worker a core, sharing the kept inputs), up to 10 million
+# executions in all or the given time, from the kept inputs. The options are those of
+# CONTRIBUTING's long run. Prints the table (the executions of all workers) and the load
+# before and after; false when a run found anything.
 FUZZ_RATE_TARGETS=(fuzz_ini_bytes fuzz_registry_bytes fuzz_archive_bytes)
 fuzz_rate() {
-  local seconds=$1 out=build/fuzz/runs t i pids=() rc=0 log execs secs
+  local seconds=$1 root=$PWD out=$PWD/build/fuzz/runs t w rc=0 execs start secs workers
+  shift
+  [ $# -eq 0 ] || FUZZ_RATE_TARGETS=("$@")
+  workers=$(jobs)
   configure_preset fuzz
-  cmake --build --preset fuzz -j "$(jobs)" --target "${FUZZ_RATE_TARGETS[@]}"
+  cmake --build --preset fuzz -j "$workers" --target "${FUZZ_RATE_TARGETS[@]}"
   mkdir -p "$out"
   export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   echo "== before: $(uptime)"
-  for ((i = 0; i < ${#FUZZ_RATE_TARGETS[@]}; i += 2)); do
-    pids=()
-    for t in "${FUZZ_RATE_TARGETS[@]:i:2}"; do
-      mkdir -p "build/fuzz/corpus/$t" "$out/findings-$t"
-      ASAN_OPTIONS=detect_leaks=1:malloc_context_size=0 taskset -c $((${#pids[@]} % $(jobs))) \
-        "build/fuzz/fuzz/$t" -runs=10000000 -max_total_time="$seconds" -print_final_stats=1 -timeout=30 \
-        -rss_limit_mb=2048 -artifact_prefix="$out/findings-$t/" "build/fuzz/corpus/$t" "fuzz/corpus/$t" \
-        >"$out/$t.rate.log" 2>&1 &
-      pids+=($!)
+  printf '   %-20s %8s %12s %8s %10s\n' target workers executions seconds "per second"
+  for t in "${FUZZ_RATE_TARGETS[@]}"; do
+    mkdir -p "build/fuzz/corpus/$t" "$out/findings-$t" "$out/$t.workers"
+    rm -f "$out/$t.workers"/fuzz-*.log
+    start=$(date +%s)
+    # Each worker writes its log as fuzz-<n>.log in the folder it starts in.
+    (cd "$out/$t.workers" && ASAN_OPTIONS=detect_leaks=1:malloc_context_size=0 \
+      "$root/build/fuzz/fuzz/$t" -jobs="$workers" -workers="$workers" -runs=$((10000000 / workers)) \
+      -max_total_time="$seconds" -print_final_stats=1 -timeout=30 -rss_limit_mb=2048 \
+      -artifact_prefix="$out/findings-$t/" "$root/build/fuzz/corpus/$t" "$root/fuzz/corpus/$t" \
+      >"$out/$t.rate.log" 2>&1) || rc=1
+    secs=$(($(date +%s) - start))
+    execs=0
+    for w in "$out/$t.workers"/fuzz-*.log; do
+      execs=$((execs + $(sed -n 's/^stat::number_of_executed_units: *//p' "$w" | tail -1 | grep . || echo 0)))
     done
-    for t in "${pids[@]}"; do wait "$t" || rc=1; done
+    printf '   %-20s %8s %12s %8s %10s\n' "$t" "$workers" "$execs" "$secs" \
+      "$( [ "$secs" -gt 0 ] && echo $((execs / secs)) || echo ?)"
   done
   echo "== after: $(uptime)"
-  printf '   %-20s %12s %8s %10s\n' target executions seconds "per second"
-  for t in "${FUZZ_RATE_TARGETS[@]}"; do
-    log=$out/$t.rate.log
-    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
-    printf '   %-20s %12s %8s %10s\n' "$t" "${execs:-?}" "${secs:-?}" \
-      "$( [ -n "$execs" ] && [ "${secs:-0}" -gt 0 ] && echo $((execs / secs)) || echo ?)"
-  done
   return $rc
 }
 
@@ -179,7 +182,7 @@ case "$cmd" in
   fuzz-rate)
     PACKAGES+=("${FUZZ_PACKAGES[@]}")
     install_missing
-    fuzz_rate "${1:-600}"
+    fuzz_rate "${1:-600}" "${@:2}"
     ;;
   build)
     install_missing

@@ -29,41 +29,25 @@ bool isIniBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'
 // characters, with no decoded copy made).
 template <typename View> View trimBlanksIn(View s)
 {
-    qsizetype b = 0, e = s.size();
-    while (b < e && isIniBlank(s.at(b)))
+    const auto* b = s.data();
+    const auto* e = b + s.size();
+    while (b < e && isIniBlank(QChar(*b)))
         ++b;
-    while (e > b && isIniBlank(s.at(e - 1)))
+    while (e > b && isIniBlank(QChar(e[-1])))
         --e;
-    return s.sliced(b, e - b);
+    return View(b, e - b);
 }
 QStringView trimBlanks(QStringView s) { return trimBlanksIn(s); }
 QLatin1StringView trimBlanks(QLatin1StringView s) { return trimBlanksIn(s); }
 
 // GBK keeps ASCII as it is: a line of ASCII bytes only (most lines of a file) needs no
-// converter, which would cost far more than the line. Eight bytes at a time.
+// converter, which would cost far more than the line.
 bool isAscii(QByteArrayView bytes)
 {
-    const char* p = bytes.data();
-    qsizetype n = bytes.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; n > 0; ++p, --n)
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return false;
-    return true;
+    return QtPrivate::isAscii(QLatin1StringView(bytes.data(), bytes.size()));
 }
 
-bool isAscii(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
+bool isAscii(const QString& text) { return QtPrivate::isAscii(QStringView(text)); }
 
 QByteArray encodeLine(const QString& text) { return isAscii(text) ? text.toLatin1() : win::toAnsi(text); }
 
@@ -240,7 +224,7 @@ void TIniText::readLine(Line& l)
         return;
     }
     const qsizetype at = m_decoded.size();
-    m_decoded += win::fromAnsi(QByteArray::fromRawData(raw.data(), raw.size()));
+    win::AppendFromAnsi(m_decoded, raw);
     l.decoded = true;
     readLineText(l, QStringView(m_decoded).sliced(at));
     l.nameFrom += at;

@@ -22,6 +22,16 @@ public:
         error = hasError();
         return text;
     }
+    // The same, written at out (room for requiredSpace(bytes.size()) characters);
+    // returns the end of what was written.
+    QChar* decodeWholeInto(QChar* out, QByteArrayView bytes, bool& error)
+    {
+        resetState();
+        state.invalidChars = 0;
+        QChar* end = appendToBuffer(out, bytes);
+        error = hasError();
+        return end;
+    }
 };
 
 GbkDecoder& statelessDecoder()
@@ -70,6 +80,25 @@ QString fromAnsi(const QByteArray& bytes, bool* ok)
     if (ok)
         *ok = !error;
     return text;
+}
+
+void AppendFromAnsi(QString& out, QByteArrayView bytes)
+{
+    GbkDecoder& decoder = statelessDecoder();
+    if (decoder.isValid()) {
+        const qsizetype at = out.size();
+        out.resize(at + decoder.requiredSpace(bytes.size()));
+        bool error = false;
+        const QChar* end = decoder.decodeWholeInto(out.data() + at, bytes, error);
+        if (!error) {
+            out.truncate(end - out.constData());
+            return;
+        }
+        // Invalid bytes read by fromAnsi's rules (a lead byte cut off at the end among
+        // them).
+        out.truncate(at);
+    }
+    out += fromAnsi(bytes.toByteArray());
 }
 
 } // namespace win

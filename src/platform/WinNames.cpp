@@ -40,10 +40,28 @@ size_t caseBlindHash(QAnyStringView name)
     });
 }
 
+// The length of a name in UTF-16 units; -1 for a UTF-8 view, whose length counts bytes.
+qsizetype utf16Length(QAnyStringView name)
+{
+    return name.visit([](auto v) -> qsizetype {
+        using View = decltype(v);
+        if constexpr (std::is_same_v<View, QStringView> || std::is_same_v<View, QLatin1StringView>)
+            return v.size();
+        else
+            return -1;
+    });
+}
+
 } // namespace
 
+// Letter case is folded one UTF-16 unit for one, so names of different lengths in
+// UTF-16 (a Latin-1 character is one unit) differ: most names of a list are told apart
+// without the comparison. UTF-8 lengths do not tell.
 bool SameName(QAnyStringView a, QAnyStringView b)
 {
+    const qsizetype la = utf16Length(a), lb = utf16Length(b);
+    if (la >= 0 && lb >= 0 && la != lb)
+        return false;
     return QAnyStringView::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 

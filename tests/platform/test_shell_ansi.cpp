@@ -107,6 +107,11 @@ TEST(Ansi, EachTextReadsAsItReadsAlone)
             bool ok = !aloneOk[i];
             EXPECT_EQ(fromAnsi(texts[i].bytes, &ok), alone[i]) << texts[i].what << " after " << before.what;
             EXPECT_EQ(ok, aloneOk[i]) << texts[i].what << " after " << before.what;
+            // Appended in place: the same characters, after what the string held.
+            fromAnsi(before.bytes);
+            QString appended = QStringLiteral("前");
+            AppendFromAnsi(appended, texts[i].bytes);
+            EXPECT_EQ(appended, QStringLiteral("前") + alone[i]) << texts[i].what << " after " << before.what;
         }
     }
     // And alone means as a converter of its own reads it.
