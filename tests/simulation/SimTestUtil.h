@@ -1,14 +1,19 @@
 #pragma once
 // Helpers of the simulated-window tests: waiting with the event loop running, acting
-// on a modal window once it is shown, and fake window classes standing in for the
-// simulated dialogs that other parts of the program provide.
+// on a modal window once it is shown, a click where the student gives it, and fake
+// window classes standing in for the simulated dialogs that other parts of the
+// program provide.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "simulation/desktop/SimWindows.h"
 
@@ -85,5 +90,23 @@ struct FakeWindows {
         }
     }
 };
+
+// A click as the student gives it: on the widget where the window shows it now (the
+// pending layout of a page that was just shown is done first).
+inline void studentClick(QWidget* w)
+{
+    QApplication::processEvents();
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    // A check box or an option is clicked on its box, a button in its middle.
+    const bool box = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(7, w->height() / 2) : w->rect().center());
+}
+
+// The window of class T is gone (its deferred deletion has run).
+template <class T> bool gone()
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return sim::Ref<T>().isNull();
+}
 
 } // namespace simtest

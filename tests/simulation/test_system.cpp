@@ -20,28 +20,6 @@ using namespace simtest;
 
 namespace {
 
-// A click as the student gives it: on the widget where the window shows it now (the
-// pending layout of a page that was just shown is done first).
-void studentClick(QWidget* w)
-{
-    QApplication::processEvents();
-    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
-    // A check box or an option is clicked on its box, a button in its middle.
-    const bool box = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(7, w->height() / 2) : w->rect().center());
-}
-
-// The window of class T is gone (its deferred deletion has run).
-template <class T> bool gone()
-{
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return sim::Ref<T>().isNull();
-}
-
-} // namespace
-
-namespace {
-
 class SystemTest : public ::testing::Test {
 protected:
     void SetUp() override
