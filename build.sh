@@ -126,6 +126,11 @@ fuzz_run() {
 # CONTRIBUTING's long run. Prints the table (the executions of all workers) and the load
 # before and after; false when a run found anything.
 FUZZ_RATE_TARGETS=(fuzz_ini_bytes fuzz_registry_bytes fuzz_archive_bytes)
+# No allocation stacks (run a finding again without the options to see them), and a
+# quarantine of freed memory of 2 MB instead of 256 MB: an execution of these targets
+# frees at most about 100 KB (the largest kept inputs), so a use after free within one
+# is caught as before, while the allocator hands out memory that is still in the cache.
+FUZZ_RATE_ASAN=detect_leaks=1:malloc_context_size=0:quarantine_size_mb=2:thread_local_quarantine_size_kb=64
 fuzz_rate() {
   local seconds=$1 root=$PWD out=$PWD/build/fuzz/runs t w rc=0 execs start secs workers
   shift
@@ -143,7 +148,7 @@ fuzz_rate() {
     rm -f "$out/$t.workers"/fuzz-*.log
     start=$(date +%s)
     # Each worker writes its log as fuzz-<n>.log in the folder it starts in.
-    (cd "$out/$t.workers" && ASAN_OPTIONS=detect_leaks=1:malloc_context_size=0 \
+    (cd "$out/$t.workers" && ASAN_OPTIONS=$FUZZ_RATE_ASAN \
       "$root/build/fuzz/fuzz/$t" -jobs="$workers" -workers="$workers" -runs=$((10000000 / workers)) \
       -max_total_time="$seconds" -print_final_stats=1 -timeout=30 -rss_limit_mb=2048 \
       -artifact_prefix="$out/findings-$t/" "$root/build/fuzz/corpus/$t" "$root/fuzz/corpus/$t" \
