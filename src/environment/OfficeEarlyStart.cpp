@@ -4,6 +4,7 @@
 #include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
 #include "environment/StartApp.h"
+#include "platform/WinInstall.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
 #include "question/AppPaths.h"
@@ -15,10 +16,6 @@ namespace {
 // that closing the office programs before the software start (CloseOfficeApps) leaves
 // it running, as it leaves every program of another name.
 const QString kEarlyImage = QStringLiteral("soffice.exe");
-// Where pravik-admin records its registrations, one key per role with the wrapper it
-// wrote and the kind of private instance that wrapper prepares.
-const QString kRegistrations = QStringLiteral("SOFTWARE\\Pravik\\OperationSoftware");
-const QString kOfficeInstance = QStringLiteral("libreoffice");
 
 // The registered program of the image when it runs as a private office instance ("" when
 // it does not).
@@ -27,13 +24,13 @@ QString officeInstanceProgram(const QString& image)
     const QString program = GetAppPathsEntry(image).trimmed();
     if (program.isEmpty() || !pathutil::FileExists(program))
         return {};
-    for (const QString& role : win::RegSubKeys(win::Hive::HKLM, kRegistrations)) {
-        const QString key = kRegistrations + QLatin1Char('\\') + role;
-        const QString instance = win::RegReadString(win::Hive::HKLM, key, QStringLiteral("Instance"))
+    for (const QString& role : win::RegSubKeys(win::Hive::HKLM, win::kSoftwareRecordsKey)) {
+        const QString key = win::SoftwareRecordKey(role);
+        const QString instance = win::RegReadString(win::Hive::HKLM, key, win::kRecordInstance)
                                      .value_or(QString());
-        const QString wrapper = win::RegReadString(win::Hive::HKLM, key, QStringLiteral("Wrapper"))
+        const QString wrapper = win::RegReadString(win::Hive::HKLM, key, win::kRecordWrapper)
                                     .value_or(QString());
-        if (instance == kOfficeInstance && wrapper.compare(program, Qt::CaseInsensitive) == 0)
+        if (instance == win::kOfficeInstanceKind && wrapper.compare(program, Qt::CaseInsensitive) == 0)
             return program;
     }
     return {};

@@ -11,6 +11,27 @@ namespace win {
 // The name of the marker file in an installed program folder.
 inline constexpr const char* kInstallMarker = "pravik-install.ini";
 
+// The App Paths entries (HKEY_LOCAL_MACHINE): the key of a program's image name
+// ("WINWORD.EXE") below this one holds its path as the default value.
+inline const QString kAppPathsKey = QStringLiteral(
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
+
+// The records of the operation software the administrator command registered
+// (HKEY_LOCAL_MACHINE), one key per role ("word") below kSoftwareRecordsKey: the program
+// command (kRecordProgram), the Windows path of the wrapper written for it
+// (kRecordWrapper) and the kind of private instance the wrapper makes of it
+// (kRecordInstance; kOfficeInstanceKind for the office suite, none for a program that
+// runs as it is).
+inline const QString kSoftwareRecordsKey = QStringLiteral("SOFTWARE\\Pravik\\OperationSoftware");
+inline const QString kRecordProgram = QStringLiteral("Program");
+inline const QString kRecordWrapper = QStringLiteral("Wrapper");
+inline const QString kRecordInstance = QStringLiteral("Instance");
+inline const QString kOfficeInstanceKind = QStringLiteral("libreoffice");
+inline QString SoftwareRecordKey(const QString& role)
+{
+    return kSoftwareRecordsKey + QLatin1Char('\\') + role;
+}
+
 struct InstallLayout {
     QString installDir; // host folder of the installed programs
     QString machinePrefix; // host folder of the machine prefix ("" when none)

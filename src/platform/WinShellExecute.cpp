@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "platform/PlatformInternal.h"
+#include "platform/WinInstall.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcessInternal.h"
 #include "platform/WinRegistry.h"
@@ -102,13 +103,11 @@ bool ShellExecuteEx(const QString& verb, const QString& file, const QString& par
         }
     } else {
         // A bare name: its App Paths entry, then the folder, the program folder, PATH.
-        const QString appPathsKey = QStringLiteral(
-            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
         QString appPath =
-            RegReadString(Hive::HKLM, appPathsKey + f, QString()).value_or(QString()).remove('"').trimmed();
+            RegReadString(Hive::HKLM, kAppPathsKey + f, QString()).value_or(QString()).remove('"').trimmed();
         // A name without extension is registered with its ".exe" ("msimn" -> msimn.exe).
         if (appPath.isEmpty() && QFileInfo(f).suffix().isEmpty())
-            appPath = RegReadString(Hive::HKLM, appPathsKey + f + QStringLiteral(".exe"), QString())
+            appPath = RegReadString(Hive::HKLM, kAppPathsKey + f + QStringLiteral(".exe"), QString())
                           .value_or(QString())
                           .remove('"')
                           .trimmed();

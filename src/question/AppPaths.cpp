@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/WinInstall.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
 #include "log/RunLog.h"
@@ -34,9 +35,8 @@ QString GetAppPath(const QString& className)
 
 QString GetAppPathsEntry(const QString& exeName)
 {
-    const std::optional<QString> v = win::RegReadString(
-        win::Hive::HKLM,
-        QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + exeName, QString());
+    const std::optional<QString> v = win::RegReadString(win::Hive::HKLM, win::kAppPathsKey + exeName,
+                                                        QString());
     QString path = v.value_or(QString());
     path.remove(QLatin1Char('"'));
     return path;

@@ -14,6 +14,7 @@
 
 #include "OperationSoftware.h"
 #include "SoftwareRegistry.h"
+#include "platform/WinInstall.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
@@ -74,9 +75,10 @@ TEST(AdminRegistration, WordRoleWritesWrapperClassCommandAndAppPaths)
     const QString winWrapper = win::fromHost(wrapper);
     EXPECT_EQ(win::RegReadString(win::Hive::HKCR, kWordCommand, QString()),
               QLatin1Char('"') + winWrapper + QStringLiteral("\" \"%1\""));
-    EXPECT_EQ(win::RegReadString(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE"), QString()),
-              winWrapper);
-    EXPECT_EQ(win::RegReadString(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE"),
+    EXPECT_EQ(
+        win::RegReadString(win::Hive::HKLM, win::kAppPathsKey + QStringLiteral("WINWORD.EXE"), QString()),
+        winWrapper);
+    EXPECT_EQ(win::RegReadString(win::Hive::HKLM, win::kAppPathsKey + QStringLiteral("WINWORD.EXE"),
                                  QStringLiteral("Versions")),
               QStringLiteral("3,4"));
     EXPECT_EQ(win::RegReadString(win::Hive::HKCR, QStringLiteral("wordhtmlfile"), QStringLiteral("Versions")),
@@ -85,12 +87,12 @@ TEST(AdminRegistration, WordRoleWritesWrapperClassCommandAndAppPaths)
 
     // Registered again without versions: the program stands for every version.
     ASSERT_EQ(RegisterRole(*word, {program}, QString(), QStringLiteral("/x")), QString());
-    EXPECT_FALSE(win::RegValueExists(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE"),
+    EXPECT_FALSE(win::RegValueExists(win::Hive::HKLM, win::kAppPathsKey + QStringLiteral("WINWORD.EXE"),
                                      QStringLiteral("Versions")));
 
     EXPECT_TRUE(UnregisterRole(*word));
     EXPECT_FALSE(win::RegKeyExists(win::Hive::HKCR, QStringLiteral("wordhtmlfile")));
-    EXPECT_FALSE(win::RegKeyExists(win::Hive::HKLM, kAppPathsKey + QStringLiteral("WINWORD.EXE")));
+    EXPECT_FALSE(win::RegKeyExists(win::Hive::HKLM, win::kAppPathsKey + QStringLiteral("WINWORD.EXE")));
     EXPECT_FALSE(QFileInfo::exists(wrapper));
     EXPECT_EQ(RegisteredProgram(*word), QString());
     EXPECT_FALSE(UnregisterRole(*word)) << "nothing left to remove";

@@ -2,13 +2,12 @@
 
 #include <QRegularExpression>
 
+#include "platform/WinInstall.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
 
 namespace {
-
-const QString kAppPaths = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
 
 bool InRange(int code, int from, int to) { return code >= from && code <= to; }
 
@@ -101,7 +100,8 @@ QString ClassProgram(const QString& className)
 
 QString AppPathsProgram(const QString& exeName)
 {
-    QString path = win::RegReadString(win::Hive::HKLM, kAppPaths + exeName, QString()).value_or(QString());
+    QString path = win::RegReadString(win::Hive::HKLM, win::kAppPathsKey + exeName, QString())
+                       .value_or(QString());
     path.remove(QLatin1Char('"'));
     return path.trimmed();
 }
@@ -116,7 +116,7 @@ bool IsVersionInstalled(int code)
             return true;
     }
     for (const QString& e : family.exeNames) {
-        if (ProgramExists(AppPathsProgram(e)) && StandsFor(win::Hive::HKLM, kAppPaths + e, code))
+        if (ProgramExists(AppPathsProgram(e)) && StandsFor(win::Hive::HKLM, win::kAppPathsKey + e, code))
             return true;
     }
     return false;

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "SoftwareRegistry.h"
+#include "platform/WinInstall.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
@@ -96,11 +97,6 @@ QStringList DetectProgram(const TSoftwareRole& role)
     return {};
 }
 
-QString RoleRecordKey(const QString& role)
-{
-    return QStringLiteral("SOFTWARE\\Pravik\\OperationSoftware\\") + role;
-}
-
 QString RegisterRole(const TSoftwareRole& role, const QStringList& program, const QString& versions,
                      const QString& adminProgram)
 {
@@ -143,22 +139,22 @@ QString RegisterRole(const TSoftwareRole& role, const QStringList& program, cons
             win::RegDeleteValue(win::Hive::HKCR, c, QStringLiteral("Versions"));
     }
     for (const QString& e : role.appPaths) {
-        ok = win::RegWriteString(win::Hive::HKLM, kAppPathsKey + e, QString(), winWrapper) && ok;
+        ok = win::RegWriteString(win::Hive::HKLM, win::kAppPathsKey + e, QString(), winWrapper) && ok;
         if (!versions.isEmpty())
-            ok = win::RegWriteString(win::Hive::HKLM, kAppPathsKey + e, QStringLiteral("Versions"), versions)
+            ok = win::RegWriteString(win::Hive::HKLM, win::kAppPathsKey + e, QStringLiteral("Versions"),
+                                     versions)
                 && ok;
-        else if (win::RegValueExists(win::Hive::HKLM, kAppPathsKey + e, QStringLiteral("Versions")))
-            win::RegDeleteValue(win::Hive::HKLM, kAppPathsKey + e, QStringLiteral("Versions"));
+        else if (win::RegValueExists(win::Hive::HKLM, win::kAppPathsKey + e, QStringLiteral("Versions")))
+            win::RegDeleteValue(win::Hive::HKLM, win::kAppPathsKey + e, QStringLiteral("Versions"));
     }
-    const QString record = RoleRecordKey(role.role);
-    ok = win::RegWriteString(win::Hive::HKLM, record, QStringLiteral("Program"),
-                             program.join(QLatin1Char(' ')))
+    const QString record = win::SoftwareRecordKey(role.role);
+    ok = win::RegWriteString(win::Hive::HKLM, record, win::kRecordProgram, program.join(QLatin1Char(' ')))
         && ok;
-    ok = win::RegWriteString(win::Hive::HKLM, record, QStringLiteral("Wrapper"), winWrapper) && ok;
+    ok = win::RegWriteString(win::Hive::HKLM, record, win::kRecordWrapper, winWrapper) && ok;
     if (!instance.isEmpty())
-        ok = win::RegWriteString(win::Hive::HKLM, record, QStringLiteral("Instance"), instance) && ok;
-    else if (win::RegValueExists(win::Hive::HKLM, record, QStringLiteral("Instance")))
-        win::RegDeleteValue(win::Hive::HKLM, record, QStringLiteral("Instance"));
+        ok = win::RegWriteString(win::Hive::HKLM, record, win::kRecordInstance, instance) && ok;
+    else if (win::RegValueExists(win::Hive::HKLM, record, win::kRecordInstance))
+        win::RegDeleteValue(win::Hive::HKLM, record, win::kRecordInstance);
     return ok ? QString() : QStringLiteral("cannot write the registry of ") + win::PrefixDir();
 }
 
@@ -172,13 +168,13 @@ QString RoleVersions(const TSoftwareRole& role)
 
 bool UnregisterRole(const TSoftwareRole& role)
 {
-    const QString record = RoleRecordKey(role.role);
+    const QString record = win::SoftwareRecordKey(role.role);
     if (!win::RegKeyExists(win::Hive::HKLM, record))
         return false;
     for (const QString& c : role.classes)
         win::RegDeleteKey(win::Hive::HKCR, c);
     for (const QString& e : role.appPaths)
-        win::RegDeleteKey(win::Hive::HKLM, kAppPathsKey + e);
+        win::RegDeleteKey(win::Hive::HKLM, win::kAppPathsKey + e);
     win::RegDeleteKey(win::Hive::HKLM, record);
     QFile::remove(wrapperDir() + QLatin1Char('/') + role.imageName);
     return true;
@@ -186,7 +182,7 @@ bool UnregisterRole(const TSoftwareRole& role)
 
 QString RegisteredProgram(const TSoftwareRole& role)
 {
-    return win::RegReadString(win::Hive::HKLM, RoleRecordKey(role.role), QStringLiteral("Program"))
+    return win::RegReadString(win::Hive::HKLM, win::SoftwareRecordKey(role.role), win::kRecordProgram)
         .value_or(QString());
 }
 
@@ -212,8 +208,6 @@ QStringList HostArguments(const QStringList& windowsArguments)
 // Private instances
 
 namespace {
-
-const QString kOffice = QStringLiteral("libreoffice");
 
 // The office suite's programs: those in the suite's own folder, and the start scripts
 // that run its "soffice" (Debian's lowriter, localc, ...).
@@ -355,7 +349,7 @@ void waitForStartingSuite(const QString& profile, const TStarter& earlier)
 
 QString InstanceKindOf(const QStringList& program)
 {
-    return !program.isEmpty() && isOfficeProgram(program.first()) ? kOffice : QString();
+    return !program.isEmpty() && isOfficeProgram(program.first()) ? win::kOfficeInstanceKind : QString();
 }
 
 QByteArray OfficeProfileSettings(const QString& version, qint64 nowSeconds)
@@ -383,7 +377,7 @@ QByteArray OfficeProfileSettings(const QString& version, qint64 nowSeconds)
 QStringList PrepareInstance(const QString& kind, QString* error)
 {
     const QString runDir = qEnvironmentVariable("PRAVIK_INSTANCE_DIR");
-    if (kind != kOffice || runDir.isEmpty())
+    if (kind != win::kOfficeInstanceKind || runDir.isEmpty())
         return {};
     const QString profile = runDir + QLatin1Char('/') + kind;
     const QString templates = win::PrefixDir() + QStringLiteral("/profiles");

@@ -21,11 +21,6 @@ const TSoftwareRole* FindSoftwareRole(const QString& role);
 // empty when none is installed.
 QStringList DetectProgram(const TSoftwareRole& role);
 
-// The key of the registration record of a role (HKLM).
-QString RoleRecordKey(const QString& role);
-inline const QString kAppPathsKey = QStringLiteral(
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
-
 // Registers the role: writes the wrapper (<prefix>/programs/<image name>) that starts
 // program with its Windows path arguments turned into host paths, the class open
 // commands, the App Paths entries and the record. versions: the codes the program
