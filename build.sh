@@ -127,9 +127,12 @@ fuzz_run() {
 # before and after; false when a run found anything.
 FUZZ_RATE_TARGETS=(fuzz_ini_bytes fuzz_registry_bytes fuzz_archive_bytes)
 # No allocation stacks (run a finding again without the options to see them), and a
-# quarantine of freed memory of 2 MB instead of 256 MB: an execution of these targets
-# frees at most about 100 KB (the largest kept inputs), so a use after free within one
-# is caught as before, while the allocator hands out memory that is still in the cache.
+# quarantine of freed memory of 2 MB instead of 256 MB. An execution of these targets
+# allocates under 300 KB (measured with -trace_malloc=1 on the largest kept inputs and on
+# 4 KB inputs made to allocate most), so whatever it frees is still held when it ends and
+# a use after free within it is caught as before; the targets keep nothing from one
+# execution to the next. The allocator then hands out memory that is still in the
+# cache: the registry target ran 1.5 times as fast.
 FUZZ_RATE_ASAN=detect_leaks=1:malloc_context_size=0:quarantine_size_mb=2:thread_local_quarantine_size_kb=64
 fuzz_rate() {
   local seconds=$1 root=$PWD out=$PWD/build/fuzz/runs t w rc=0 execs start secs workers
