@@ -128,7 +128,7 @@ fuzz_run() {
 FUZZ_RATE_TARGETS=(fuzz_ini_bytes fuzz_registry_bytes fuzz_archive_bytes)
 # No allocation stacks (run a finding again without the options to see them), and a
 # quarantine of freed memory of 2 MB instead of 256 MB. An execution of these targets
-# allocates under 300 KB (measured with -trace_malloc=1 on the largest kept inputs and on
+# allocates under 400 KB (measured with -trace_malloc=1 on the largest kept inputs and on
 # 4 KB inputs made to allocate most), so whatever it frees is still held when it ends and
 # a use after free within it is caught as before; the targets keep nothing from one
 # execution to the next. The allocator then hands out memory that is still in the
