@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 #include "platform/WinRegistry.h"
 
+#include <algorithm>
+
 using namespace pravik::fuzz;
 
 namespace {
@@ -19,7 +21,9 @@ void readAll(const win::RegHiveText& hive, const QString& key, int& budget)
 {
     if (--budget < 0)
         return;
-    for (const QString& name : hive.ValueNames(key).mid(0, 8)) {
+    const QStringList names = hive.ValueNames(key);
+    for (qsizetype i = 0; i < std::min<qsizetype>(names.size(), 8); ++i) {
+        const QString& name = names[i];
         const std::optional<QString> text = hive.ReadString(key, name);
         const std::optional<unsigned> type = hive.QueryValueType(key, name);
         FUZZ_CHECK(text.has_value() && type.has_value());

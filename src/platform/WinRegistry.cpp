@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
@@ -52,42 +51,18 @@ struct RegValue {
     qint64 number = 0;
 };
 
-// The order of the subkeys (that of QString's operator<), which also finds a key by a
-// view of its lower-case name without making a string of it.
+// The order of the subkeys, which finds a key whatever the letter case of its name: the
+// names are compared as value names are (Qt::CaseInsensitive, by case folding), by a
+// view of the name, without a lower-case copy of it.
 struct NameOrder {
     using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a.compare(b) < 0; }
+    bool operator()(QStringView a, QStringView b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
 };
-
-// A key path's component in lower case, for the look-up: the view itself when lowering
-// changes nothing (ASCII without capitals, most names), an ASCII name lowered into
-// `ascii` (on the stack for any usual length), any other lowered by QString's rules
-// into `store`. Lowered once, the name is then compared as it is.
-using AsciiBuffer = QVarLengthArray<char16_t, 128>;
-inline QStringView lowerName(QStringView n, AsciiBuffer& ascii, QString& store)
-{
-    bool capitals = false;
-    for (const QChar c : n) {
-        if (c.unicode() >= 0x80) {
-            store = n.toString().toLower();
-            return store;
-        }
-        capitals = capitals || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-    }
-    if (!capitals)
-        return n;
-    ascii.resize(n.size());
-    for (qsizetype i = 0; i < n.size(); ++i) {
-        const char16_t c = n[i].unicode();
-        ascii[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-    }
-    return QStringView(ascii.constData(), ascii.size());
-}
 
 struct RegKey {
     QString name;
     QList<RegValue> values;
-    std::map<QString, RegKey, NameOrder> subkeys; // by lower-case name
+    std::map<QString, RegKey, NameOrder> subkeys; // by name, in the letter case first given
 
     const RegValue* findValue(const QString& n) const
     {
@@ -99,24 +74,20 @@ struct RegKey {
     RegValue* findValue(const QString& n) { return const_cast<RegValue*>(std::as_const(*this).findValue(n)); }
     const RegKey* findSub(QStringView n) const
     {
-        AsciiBuffer ascii;
-        QString store;
-        auto it = subkeys.find(lowerName(n, ascii, store));
+        auto it = subkeys.find(n);
         return it == subkeys.end() ? nullptr : &it->second;
     }
     RegKey* findSub(QStringView n) { return const_cast<RegKey*>(std::as_const(*this).findSub(n)); }
-    // The subkey of that name, made when missing: found by a view of the name, with
-    // strings made only for a new key (one, shared, when the name is in lower case).
+    // The subkey of that name, made when missing: found by a view of the name, with one
+    // string made for a new key (its name, shared by the map).
     RegKey& sub(QStringView n)
     {
-        AsciiBuffer ascii;
-        QString store;
-        const QStringView lower = lowerName(n, ascii, store);
-        auto it = subkeys.find(lower);
-        if (it == subkeys.end())
-            it = subkeys.emplace(store.isNull() ? lower.toString() : std::move(store), RegKey()).first;
-        if (it->second.name.isEmpty())
-            it->second.name = it->first == n ? it->first : n.toString();
+        auto it = subkeys.lower_bound(n);
+        if (it == subkeys.end() || NameOrder()(n, it->first)) {
+            QString name = n.toString();
+            it = subkeys.emplace_hint(it, name, RegKey());
+            it->second.name = std::move(name);
+        }
         return it->second;
     }
 };
@@ -364,7 +335,7 @@ void foldRepeatedValues(Key& key)
             values = std::move(folded);
         }
     }
-    for (auto& [lower, sub] : key.subkeys)
+    for (auto& [name, sub] : key.subkeys)
         foldRepeatedValues(sub);
 }
 
@@ -425,7 +396,7 @@ void serialise(const Key& key, const QString& path, QString& out)
             out += '\n';
         }
     }
-    for (const auto& [lower, sub] : key.subkeys)
+    for (const auto& [name, sub] : key.subkeys)
         serialise(sub, path.isEmpty() ? sub.name : path + '\\' + sub.name, out);
 }
 
@@ -457,7 +428,7 @@ void overlay(Key& base, const Key& over)
         else
             base.values.append(v);
     }
-    for (const auto& [lower, sub] : over.subkeys)
+    for (const auto& [name, sub] : over.subkeys)
         overlay(base.sub(sub.name), sub);
 }
 
@@ -600,7 +571,7 @@ QStringList valueNamesOf(const Key& k)
 QStringList subKeysOf(const Key& k)
 {
     QStringList names;
-    for (const auto& [lower, sub] : k.subkeys)
+    for (const auto& [name, sub] : k.subkeys)
         names << sub.name;
     return names;
 }
@@ -614,7 +585,13 @@ bool deleteKeyIn(Key& root, const QStringList& parts)
         if (!parent)
             return false;
     }
-    return !parts.isEmpty() && parent->subkeys.erase(parts.last().toLower()) > 0;
+    if (parts.isEmpty())
+        return false;
+    const auto it = parent->subkeys.find(QStringView(parts.last()));
+    if (it == parent->subkeys.end())
+        return false;
+    parent->subkeys.erase(it);
+    return true;
 }
 
 bool deleteValueIn(Key& root, const QString& key, const QString& name)

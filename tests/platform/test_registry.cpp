@@ -213,6 +213,17 @@ TEST(RegistryText, KeyPathsFindTheirKeyWhateverTheSpelling)
     EXPECT_EQ(text.SubKeys(QString::fromUtf8("software\\größe")), QStringList{QString::fromUtf8("Ärger")});
 }
 
+// A key's name matches in any letter case as a value's name does: a Greek final sigma
+// is the capital sigma's small letter for both.
+TEST(RegistryText, KeyNamesMatchInAnyLetterCaseAsValueNamesDo)
+{
+    const RegHiveText text(
+        QString::fromUtf8("PRAVIK REGISTRY 1\n[Software\\Οδός]\n\"Οδός\"=\"x\"\n").toUtf8());
+    EXPECT_FALSE(text.Damaged());
+    EXPECT_EQ(text.ReadString(QString::fromUtf8("SOFTWARE\\ΟΔΌΣ"), QString::fromUtf8("ΟΔΌΣ")), "x");
+    EXPECT_EQ(text.SubKeys("software"), QStringList{QString::fromUtf8("Οδός")});
+}
+
 // A value name given again in one key (in any letter case, before or after other keys
 // of the hive) counts once: in the place it was first given, with the name and the
 // value it was given last.
