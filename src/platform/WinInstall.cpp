@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "platform/WinRegistry.h"
+
 namespace win {
 
 namespace {
@@ -108,6 +110,13 @@ InstallLayout InstalledLayout()
     while (l.programFolder.endsWith('\\'))
         l.programFolder.chop(1);
     return l;
+}
+
+QString AppPathsEntry(const QString& imageName)
+{
+    return RegReadString(Hive::HKLM, kAppPathsKey + imageName, QString())
+        .value_or(QString())
+        .remove(QLatin1Char('"'));
 }
 
 QString MachinePrefixDir()

@@ -15,6 +15,9 @@ inline constexpr const char* kInstallMarker = "pravik-install.ini";
 // ("WINWORD.EXE") below this one holds its path as the default value.
 inline const QString kAppPathsKey = QStringLiteral(
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
+// The path the App Paths entry of an image name gives: its default value with every
+// double quote removed ("" when there is none).
+QString AppPathsEntry(const QString& imageName);
 
 // The records of the operation software the administrator command registered
 // (HKEY_LOCAL_MACHINE), one key per role ("word") below kSoftwareRecordsKey: the program

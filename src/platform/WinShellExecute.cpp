@@ -103,14 +103,10 @@ bool ShellExecuteEx(const QString& verb, const QString& file, const QString& par
         }
     } else {
         // A bare name: its App Paths entry, then the folder, the program folder, PATH.
-        QString appPath =
-            RegReadString(Hive::HKLM, kAppPathsKey + f, QString()).value_or(QString()).remove('"').trimmed();
+        QString appPath = AppPathsEntry(f).trimmed();
         // A name without extension is registered with its ".exe" ("msimn" -> msimn.exe).
         if (appPath.isEmpty() && QFileInfo(f).suffix().isEmpty())
-            appPath = RegReadString(Hive::HKLM, kAppPathsKey + f + QStringLiteral(".exe"), QString())
-                          .value_or(QString())
-                          .remove('"')
-                          .trimmed();
+            appPath = AppPathsEntry(f + QStringLiteral(".exe")).trimmed();
         if (!appPath.isEmpty()) {
             host = detail::hostOfPath(appPath, QString());
             asWindows = appPath;

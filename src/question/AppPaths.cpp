@@ -33,14 +33,7 @@ QString GetAppPath(const QString& className)
     return command;
 }
 
-QString GetAppPathsEntry(const QString& exeName)
-{
-    const std::optional<QString> v = win::RegReadString(win::Hive::HKLM, win::kAppPathsKey + exeName,
-                                                        QString());
-    QString path = v.value_or(QString());
-    path.remove(QLatin1Char('"'));
-    return path;
-}
+QString GetAppPathsEntry(const QString& exeName) { return win::AppPathsEntry(exeName); }
 
 bool CanStart(const QString& exeName)
 {

@@ -98,14 +98,6 @@ QString ClassProgram(const QString& className)
     return parts.isEmpty() ? QString() : parts.first();
 }
 
-QString AppPathsProgram(const QString& exeName)
-{
-    QString path = win::RegReadString(win::Hive::HKLM, win::kAppPathsKey + exeName, QString())
-                       .value_or(QString());
-    path.remove(QLatin1Char('"'));
-    return path.trimmed();
-}
-
 bool IsVersionInstalled(int code)
 {
     TSoftwareFamily family;
@@ -116,7 +108,8 @@ bool IsVersionInstalled(int code)
             return true;
     }
     for (const QString& e : family.exeNames) {
-        if (ProgramExists(AppPathsProgram(e)) && StandsFor(win::Hive::HKLM, win::kAppPathsKey + e, code))
+        if (ProgramExists(win::AppPathsEntry(e).trimmed())
+            && StandsFor(win::Hive::HKLM, win::kAppPathsKey + e, code))
             return true;
     }
     return false;

@@ -19,8 +19,6 @@ QList<int> FamilyCodesOf(const QStringList& classes, const QStringList& appPaths
 
 // The program of a registry class's open command ("" when the class has none).
 QString ClassProgram(const QString& className);
-// The program of an App Paths entry ("" when there is none).
-QString AppPathsProgram(const QString& exeName);
 
 // True when a program of the code's family is registered, its file exists, and the
 // registration does not name other versions only (value "Versions" of the class key
