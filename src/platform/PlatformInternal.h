@@ -14,6 +14,15 @@ QString SessionDir(const QString& what);
 // the pid it identifies one process across pid reuse.
 quint64 ProcessStartTime(qint64 pid);
 
+// Whether the process at the other end of a connected local socket runs as the same
+// user as this one (its credentials as the kernel recorded them at the connect).
+bool PeerIsSameUser(qintptr socketDescriptor);
+
+// A private folder of this process for its local sockets when the session folder's
+// path is too long for a socket name: made once with mode 0700 under the temporary
+// folder, with a name nobody can guess; "" when it cannot be made.
+QString PrivateSocketDir();
+
 // True for a Windows path with a drive letter ("C:", "c:\x", "C:/x").
 bool HasDriveLetter(const QString& path);
 

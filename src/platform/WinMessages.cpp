@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -21,6 +22,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/PlatformInternal.h"
@@ -87,10 +89,21 @@ bool writeRecord(const Record& r)
     return detail::WriteFileAtomically(recordPath(r.hwnd), data);
 }
 
+// Whether a socket name read from a record is one this layer makes: a ".sock" in the
+// session folder or in this process's private folder. A record names the file to
+// remove with its window, so a record cannot make anything else go.
+bool isOwnSocketName(const QString& socket)
+{
+    if (!socket.endsWith(QLatin1String(".sock")) || socket.contains(QLatin1String("/../")))
+        return false;
+    const QString dir = socket.left(socket.lastIndexOf('/'));
+    return dir == windowsDir() || QFileInfo(dir).fileName().startsWith(QLatin1String("pravik-sock-"));
+}
+
 void removeRecord(HWND h, const QString& socket)
 {
     QFile::remove(recordPath(h));
-    if (socket.startsWith('/'))
+    if (socket.startsWith('/') && isOwnSocketName(socket))
         QFile::remove(socket);
 }
 
@@ -140,6 +153,14 @@ public:
     void onConnection()
     {
         while (QLocalSocket* s = server->nextPendingConnection()) {
+            // Only the processes of this user talk to the window: the socket's mode
+            // says so too, but a folder's mode can be changed, the kernel's record of
+            // the peer cannot.
+            if (!detail::PeerIsSameUser(s->socketDescriptor())) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
             connect(s, &QLocalSocket::readyRead, this, [this, s] { serve(s); });
             connect(s, &QLocalSocket::disconnected, this, [this, s] {
                 serve(s);
@@ -188,6 +209,7 @@ public:
 QMutex g_mutex;
 QHash<HWND, QPointer<WindowObject>> g_windows;
 QList<HWND> g_order;
+QString g_privateSocketDir; // made on first need, removed at the end
 
 void removeAllRecords()
 {
@@ -196,6 +218,8 @@ void removeAllRecords()
         if (WindowObject* w = g_windows.value(h))
             removeRecord(h, w->record.socket);
     }
+    if (!g_privateSocketDir.isEmpty())
+        QDir().rmdir(g_privateSocketDir);
 }
 
 WindowObject* localWindow(HWND h)
@@ -258,6 +282,33 @@ LRESULT remoteRequest(const Record& rec, const Request& req, bool* delivered)
 
 } // namespace
 
+namespace detail {
+
+bool PeerIsSameUser(qintptr socketDescriptor)
+{
+    if (socketDescriptor < 0)
+        return false;
+    struct ucred cred { };
+    socklen_t len = sizeof cred;
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
+        return false;
+    return cred.uid == ::getuid();
+}
+
+QString PrivateSocketDir()
+{
+    QMutexLocker hold(&g_mutex);
+    if (g_privateSocketDir.isEmpty() || !QFileInfo(g_privateSocketDir).isDir()) {
+        QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/pravik-sock-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return {};
+        g_privateSocketDir = QFile::decodeName(pattern); // mkdtemp makes it with mode 0700
+    }
+    return g_privateSocketDir;
+}
+
+} // namespace detail
+
 HWND RegisterWindow(const QString& className, const QString& caption, MessageHandler handler)
 {
     const HWND h = reserveHandle();
@@ -271,8 +322,14 @@ HWND RegisterWindow(const QString& className, const QString& caption, MessageHan
     w->record.className = className;
     w->record.caption = caption;
     QString socket = windowsDir() + "/" + QString::number(h) + ".sock";
-    if (QFile::encodeName(socket).size() > 100)
-        socket = QDir::tempPath() + QStringLiteral("/pravik-%1-%2.sock").arg(::getuid()).arg(h);
+    if (QFile::encodeName(socket).size() > 100) {
+        const QString dir = detail::PrivateSocketDir();
+        if (dir.isEmpty()) {
+            QFile::remove(recordPath(h));
+            return 0;
+        }
+        socket = dir + QStringLiteral("/%1.sock").arg(h);
+    }
     w->record.socket = socket;
     w->server = new QLocalServer(w);
     w->server->setSocketOptions(QLocalServer::UserAccessOption);

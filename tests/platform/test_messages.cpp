@@ -3,12 +3,24 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <atomic>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "HelperProcess.h"
+#include "platform/PlatformInternal.h"
 #include "platform/WinMessages.h"
 
 using namespace win;
@@ -117,4 +129,71 @@ TEST(Messages, WindowOfAnotherProcess)
     EXPECT_FALSE(IsWindow(h));
     EXPECT_EQ(FindWindow(cls, ""), 0u);
     EXPECT_EQ(SendMessage(h, WM_USER + 1, 1, 1), 0);
+}
+
+TEST(Messages, AStaleRecordCannotMakeAnotherFileGo)
+{
+    // A record left by a process that ended names the socket to remove with it; a name
+    // that is not one of this layer's sockets is left alone.
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("notes.sock");
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+    f.close();
+    const QString dir = win::detail::SessionDir(QStringLiteral("windows"));
+    ASSERT_FALSE(dir.isEmpty());
+    const QString record = dir + QStringLiteral("/123457.win");
+    QFile r(record);
+    ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+    r.write("999999999\n1\nTStale\nStale\n" + victim.toUtf8() + "\n");
+    r.close();
+    EXPECT_EQ(FindWindow("TStale", ""), 0u);
+    EXPECT_FALSE(QFileInfo::exists(record)) << "the stale record goes";
+    EXPECT_TRUE(QFileInfo::exists(victim)) << "the file it named stays";
+}
+
+TEST(Messages, OnlyProcessesOfTheSameUserAreServed)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    // A socket anyone may reach, so that only the peer check stands in the way.
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::WorldAccessOption);
+    ASSERT_TRUE(server.listen(dir.filePath("t.sock")));
+    const QByteArray name = QFile::encodeName(server.fullServerName());
+
+    struct Row {
+        const char* who;
+        uid_t uid;
+        bool served;
+    } rows[] = {{"same user", ::getuid(), true}, {"another user", 65534, false}};
+    for (const Row& row : rows) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (row.uid != ::getuid() && ::setuid(row.uid) != 0)
+                ::_exit(2);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                ::_exit(3);
+            char c = 0;
+            const ssize_t got = ::read(fd, &c, 1); // until the server closes
+            ::_exit(got < 0 ? 4 : 0);
+        }
+        ASSERT_TRUE(server.waitForNewConnection(5000)) << row.who;
+        QLocalSocket* s = server.nextPendingConnection();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(win::detail::PeerIsSameUser(s->socketDescriptor()), row.served) << row.who;
+        s->abort();
+        delete s;
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row.who << " connected";
+    }
 }
