@@ -15,6 +15,7 @@
 
 #include "HelperProcess.h"
 #include "platform/PlatformInternal.h"
+#include "platform/WinJob.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
@@ -96,6 +97,31 @@ TEST(Process, NeverKillsItself)
     EXPECT_TRUE(IsProcessRunning("selftest.exe"));
     EXPECT_EQ(KillProcessByName("SELFTEST.EXE"), 0);
     QFile::remove(f.fileName());
+}
+
+// A record of the image name names its process only in the boot it was written in: after
+// a reboot the start times begin again and a later process could match pid and time.
+TEST(Process, ARecordOfAnotherBootNamesNoProcess)
+{
+    const qint64 self = ::getpid();
+    struct Case {
+        const char* row;
+        QByteArray boot;
+        bool named;
+    } cases[] = {
+        {"this_boot", CurrentBootId().toLatin1() + "\n", true},
+        {"another_boot", "5f0c1d2e-0000-4000-8000-000000000000\n", false},
+        {"an_older_record_without_boot", "", false},
+    };
+    QDir().mkpath(PrefixDir() + "/procnames");
+    for (const Case& c : cases) {
+        QFile f(PrefixDir() + "/procnames/" + QString::number(self));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray::number(detail::ProcessStartTime(self)) + "\nBOOTREC.EXE\n" + c.boot);
+        f.close();
+        EXPECT_EQ(IsProcessRunning("BOOTREC.EXE"), c.named) << c.row;
+        QFile::remove(f.fileName());
+    }
 }
 
 TEST(Process, ExitCodesTimeOutsAndLookUp)
@@ -405,4 +431,34 @@ TEST(Process, TheProgramsOfARunAreKnownByItsInstanceFolder)
     otherRun.kill();
     plain.waitForFinished();
     otherRun.waitForFinished();
+}
+
+// A job is its program's session: closing it (at the end, or at the time limit) ends
+// what the program left behind, through the processes' handles.
+TEST(Process, ClosingAJobEndsWhatItsProgramLeftBehind)
+{
+    struct Case {
+        const char* row;
+        const char* script;
+        int timeoutMs;
+        bool timedOut;
+    } cases[] = {
+        {"program_ended_helper_left", "sleep 30 & echo $!; exit 0", 5000, false},
+        {"program_over_its_time", "sleep 30 & echo $!; sleep 30", 300, true},
+    };
+    QProcess bystander;
+    bystander.start("sleep", {"30"});
+    ASSERT_TRUE(bystander.waitForStarted());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const JobRun run = RunInJob("/bin/sh", {"-c", c.script}, c.timeoutMs);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.timedOut, c.timedOut);
+        const qint64 helper = run.output.trimmed().toLongLong();
+        ASSERT_GT(helper, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsProcessAlive(helper); }, 5000));
+    }
+    EXPECT_EQ(bystander.state(), QProcess::Running);
+    bystander.kill();
+    bystander.waitForFinished();
 }
