@@ -16,8 +16,10 @@ namespace journal {
 namespace {
 
 // Line: 8 hex digits of the payload's checksum, a blank, the payload. Payloads:
-//   open <TAB> id <TAB> pid <TAB> start mark <TAB> kind <TAB> data (Base64 of UTF-8)
+//   open <TAB> id <TAB> pid <TAB> process mark <TAB> kind <TAB> data (Base64 of UTF-8)
 //   close <TAB> id
+// The process mark is "start/boot/owner" (win::ProcessMarkText); an older journal wrote
+// the start alone, which reads as a mark of no boot that runs.
 QByteArray checksum(const QByteArray& payload)
 {
     return QCryptographicHash::hash(payload, QCryptographicHash::Sha1).toHex().left(8);
@@ -46,7 +48,10 @@ QList<TChangeEntry> parse(const QByteArray& text)
             TChangeEntry e;
             e.id = QString::fromUtf8(f[1]);
             e.pid = f[2].toLongLong();
-            e.processStart = f[3].toULongLong();
+            const win::ProcessMark mark = win::ParseProcessMark(QString::fromLatin1(f[3]));
+            e.processStart = mark.start;
+            e.processBoot = mark.boot;
+            e.processOwner = mark.owner;
             e.kind = QString::fromUtf8(f[4]);
             e.data = QString::fromUtf8(QByteArray::fromBase64(f[5]));
             open.append(e);
@@ -121,10 +126,10 @@ bool Record(const QString& kind, const QString& data)
     faultKillPoint();
     static std::atomic<int> serial{0};
     const qint64 pid = win::GetCurrentProcessId();
-    const quint64 start = win::GetProcessStartMark(pid);
-    const QString id = QStringLiteral("%1.%2.%3").arg(pid).arg(start).arg(++serial);
+    const win::ProcessMark mark = win::GetProcessMark(pid);
+    const QString id = QStringLiteral("%1.%2.%3").arg(pid).arg(mark.start).arg(++serial);
     const QByteArray payload = "open\t" + id.toUtf8() + '\t' + QByteArray::number(pid) + '\t'
-        + QByteArray::number(start) + '\t' + kind.toUtf8() + '\t' + data.toUtf8().toBase64();
+        + win::ProcessMarkText(mark).toLatin1() + '\t' + kind.toUtf8() + '\t' + data.toUtf8().toBase64();
     bool ok = false;
     win::WithFileLock(lockFile(), [&] { ok = append(payload); });
     return ok;
@@ -132,11 +137,10 @@ bool Record(const QString& kind, const QString& data)
 
 void Close(const QString& kind, const QString& data)
 {
-    const qint64 pid = win::GetCurrentProcessId();
     win::WithFileLock(lockFile(), [&] {
         QStringList ids;
         for (const TChangeEntry& e : parse(readAll()))
-            if (e.pid == pid && e.kind == kind && e.data == data)
+            if (IsOwn(e) && e.kind == kind && e.data == data)
                 ids.append(e.id);
         if (!ids.isEmpty())
             closeLocked(ids);
@@ -155,9 +159,19 @@ QList<TChangeEntry> OpenEntries()
     return open;
 }
 
-bool OwnerAlive(const TChangeEntry& e)
+bool OwnerAlive(const TChangeEntry& e) { return win::IsMarkedProcessAlive(e.pid, e.processMark()); }
+
+bool IsOwn(const TChangeEntry& e)
 {
-    return win::IsProcessAlive(e.pid) && win::GetProcessStartMark(e.pid) == e.processStart;
+    static const qint64 self = win::GetCurrentProcessId();
+    static const win::ProcessMark mark = win::GetProcessMark(self);
+    return e.pid == self && e.processMark() == mark;
+}
+
+bool OfThisBootAndUser(const TChangeEntry& e)
+{
+    return !e.processBoot.isEmpty() && e.processBoot == win::CurrentBootId()
+        && e.processOwner == win::CurrentUserId();
 }
 
 } // namespace journal

@@ -12,12 +12,21 @@
 #include <QList>
 #include <QString>
 
+#include "platform/WinProcess.h"
+
 struct TChangeEntry {
     QString id; // unique across runs
     qint64 pid = 0; // the process that made the change
-    quint64 processStart = 0; // and its start mark (tells it apart from a reused pid)
+    // and its mark (tells it apart from a reused pid, also after a reboot): the start
+    // time, the boot ("" for an entry of an older journal, which recorded the start
+    // alone) and the owner.
+    quint64 processStart = 0;
+    QString processBoot;
+    qint64 processOwner = -1;
     QString kind; // a kind of ChangeRecovery.h
     QString data; // what the undo needs (a folder, a drive letter, ...)
+
+    win::ProcessMark processMark() const { return {processStart, processBoot, processOwner}; }
 };
 
 namespace journal {
@@ -40,6 +49,11 @@ QList<TChangeEntry> OpenEntries();
 
 // Whether the process that made the entry still runs.
 bool OwnerAlive(const TChangeEntry& e);
+// Whether this process made the entry.
+bool IsOwn(const TChangeEntry& e);
+// Whether the entry was made in the boot the system runs in now by a process of this
+// user. An entry of an older journal (its mark has no boot) counts as of another boot.
+bool OfThisBootAndUser(const TChangeEntry& e);
 
 // Encodes and decodes one journal line (without its line end); decoding fails for a
 // line whose checksum does not match.

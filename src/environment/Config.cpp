@@ -92,12 +92,19 @@ QString CheckerDownloadAddress(const QString& checksoftValue)
     return checksoftValue;
 }
 
+QString ConfiguredExamRoot()
+{
+    const QString root =
+        TIniFile(configFile()).ReadString(kSection, QStringLiteral("StuExamData"), kDefaultRoot).trimmed();
+    return root.isEmpty() ? kDefaultRoot : root;
+}
+
 bool ReadConfig()
 {
     TRunFolders& folders = RunContext().folders;
     TSiteConfig& config = RunContext().site;
     const TIniFile ini(configFile());
-    QString root = ini.ReadString(kSection, QStringLiteral("StuExamData"), kDefaultRoot).trimmed();
+    QString root = ConfiguredExamRoot();
     QString upload = ini.ReadString(kSection, QStringLiteral("UploadPath"), kDefaultUpload).trimmed();
     const QString oldNo = ini.ReadString(kSection, QStringLiteral("StuNO")).trimmed();
 
@@ -114,8 +121,6 @@ bool ReadConfig()
     config.ProductionFormat = ini.ReadInteger(kSection, QStringLiteral("KelTamry_DEBUG"), 0) == 0;
     config.DownloadPageUrl = site.download;
 
-    if (root.isEmpty())
-        root = kDefaultRoot;
     if (!AdjustPath(root))
         return failCreate(root);
     folders.ExamRoot = root;

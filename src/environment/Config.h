@@ -9,6 +9,9 @@
 bool ReadConfig();
 // Writes the new examinee number as StuNO and sets the examinee folder variable.
 void WriteStuNO(const QString& examineeNo);
+// The StuExamData root that Config.ini names (D:\StuExamData when it names none), as
+// written there: what ReadConfig starts from.
+QString ConfiguredExamRoot();
 
 // The site's addresses: the PC's site file (written by the administrator, see
 // platform/WinSiteSettings.h) when it names a site, else the values of Config.ini;

@@ -49,15 +49,14 @@ bool StartOfficeEarly(int type)
             return false;
         RecordExerciseInstances();
         // No document, no start centre, no splash, no document recovery: the instance
-        // waits without a window until a document is handed to it.
+        // waits without a window until a document is handed to it. Journaled before
+        // the start and completed with its session after it.
+        const QString intent = RecordProgramStart(kEarlyImage);
         const qint64 pid = win::CreateProcess(QLatin1Char('"') + program
                                                   + QStringLiteral("\" --nodefault --nologo --norestore"),
                                               QString(), kEarlyImage);
-        const win::ProcessGroup group = win::GetProcessGroup(pid);
-        if (pid == 0 || !group.isValid())
-            return false;
-        journal::Record(changekind::ProgramGroup, ProgramGroupData(kEarlyImage, group.id, group.leaderStart));
-        return true;
+        CompleteProgramStart(intent, pid);
+        return pid != 0 && win::GetProcessGroup(pid).isValid();
     } catch (...) {
         return false;
     }
@@ -65,21 +64,18 @@ bool StartOfficeEarly(int type)
 
 void EndOfficeEarly()
 {
-    const qint64 self = win::GetCurrentProcessId();
-    const quint64 start = win::GetProcessStartMark(self);
     auto ownEntries = [&](const QString& kind) {
         QList<TChangeEntry> out;
         for (const TChangeEntry& e : journal::OpenEntries())
-            if (e.pid == self && e.processStart == start && e.kind == kind)
+            if (journal::IsOwn(e) && e.kind == kind)
                 out << e;
         return out;
     };
     bool ended = false;
     for (const TChangeEntry& e : ownEntries(changekind::ProgramGroup)) {
         QString image;
-        qint64 session = 0;
-        quint64 leaderStart = 0;
-        if (ParseProgramGroupData(e.data, &image, &session, &leaderStart) && image == kEarlyImage
+        win::ProcessGroup group;
+        if (ParseProgramGroupData(e.data, &image, &group) && image == kEarlyImage
             && UndoChange(e.kind, e.data)) {
             journal::CloseEntry(e.id);
             ended = true;

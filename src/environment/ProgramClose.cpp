@@ -204,22 +204,34 @@ QString JournalProgram(const QString& image)
     return image;
 }
 
+namespace {
+
+// The image name of a program's entry (its session, or the intent before its start);
+// "" for another entry.
+QString programImageOf(const TChangeEntry& e)
+{
+    if (e.kind == changekind::Program)
+        return e.data;
+    QString image;
+    win::ProcessGroup group;
+    QString instanceDir;
+    win::ProcessMark run;
+    if (e.kind == changekind::ProgramGroup
+        && (ParseProgramGroupData(e.data, &image, &group)
+            || ParseProgramStartData(e.data, &image, &instanceDir, &run)))
+        return image;
+    return {};
+}
+
+} // namespace
+
 void ForgetProgram(const QString& image)
 {
     const QString name = image.trimmed();
     if (name.isEmpty())
         return;
-    const qint64 self = win::GetCurrentProcessId();
     for (const TChangeEntry& e : journal::OpenEntries()) {
-        if (e.pid != self)
-            continue;
-        QString image = e.data;
-        qint64 session = 0;
-        quint64 start = 0;
-        if (e.kind == changekind::ProgramGroup && !ParseProgramGroupData(e.data, &image, &session, &start))
-            continue;
-        if ((e.kind == changekind::Program || e.kind == changekind::ProgramGroup)
-            && image.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        if (journal::IsOwn(e) && programImageOf(e).trimmed().compare(name, Qt::CaseInsensitive) == 0)
             journal::CloseEntry(e.id);
     }
 }
@@ -245,13 +257,12 @@ void CloseOperationSoftware()
 
 void EndExercisePrograms()
 {
-    const qint64 self = win::GetCurrentProcessId();
     for (const TChangeEntry& e : journal::OpenEntries()) {
-        if (e.pid == self && e.kind == changekind::ProgramGroup)
+        if (journal::IsOwn(e) && e.kind == changekind::ProgramGroup)
             UndoChange(e.kind, e.data);
     }
     for (const TChangeEntry& e : journal::OpenEntries()) {
-        if (e.pid == self && e.kind == changekind::ProgramInstances)
+        if (journal::IsOwn(e) && e.kind == changekind::ProgramInstances)
             UndoChange(e.kind, e.data);
     }
 }

@@ -2,20 +2,23 @@
 
 #include <QProcess>
 
-#include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include "platform/WinProcess.h"
 
 namespace win {
 
 namespace {
 
-// The process group stands in for the job: the program leads a session of its own,
-// and whatever it starts stays in its group unless it moves out on purpose.
-void TerminateJob(qint64 group)
+// The session stands in for the job: the program leads a session of its own, and
+// whatever it starts stays in it unless it moves out on purpose. Closing the job ends
+// the session's processes through their handles, checked to be of the program's session
+// (its leader's mark), so a number that a later process got is never hit.
+void TerminateJob(const ProcessGroup& job)
 {
-    if (group > 0)
-        ::kill(-static_cast<pid_t>(group), SIGKILL);
+    if (job.isValid())
+        EndProcessGroup(job, 0);
 }
 
 } // namespace
@@ -30,17 +33,18 @@ JobRun RunInJob(const QString& hostProgram, const QStringList& args, int timeout
     if (!p.waitForStarted(10000))
         return run;
     run.started = true;
-    const qint64 group = p.processId();
+    // The session is made before the program runs, so it is there once it started.
+    const ProcessGroup job = GetProcessGroup(p.processId());
     if (!p.waitForFinished(timeoutMs)) {
         run.timedOut = true;
-        TerminateJob(group);
+        TerminateJob(job);
         p.waitForFinished(5000);
     } else {
         run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
     run.output = p.readAll();
     // Closing the job: helpers the program left behind end with it.
-    TerminateJob(group);
+    TerminateJob(job);
     return run;
 }
 

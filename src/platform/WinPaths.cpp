@@ -159,6 +159,19 @@ QChar letterOf(const QString& rootOrPath)
     return t[0].toUpper();
 }
 
+// The components after "X:" as written: false for "." and ".." (a path that climbs is
+// refused here, not folded).
+bool plainComponents(const QString& rest, QStringList& out)
+{
+    static const QRegularExpression sep(QStringLiteral("[\\\\/]"));
+    for (const QString& c : rest.split(sep, Qt::SkipEmptyParts)) {
+        if (c == QLatin1String(".") || c == QLatin1String("..") || c.contains(QChar(0)))
+            return false;
+        out << c;
+    }
+    return true;
+}
+
 QRegularExpression wildcardRegex(const QString& pattern)
 {
     QString rx;
@@ -284,6 +297,45 @@ QString toHost(const QString& winPath)
 }
 
 QString fromHost(const QString& hostPath) { return detail::FromHostExcept(hostPath, QChar()); }
+
+bool PrefixOwnedByCaller()
+{
+    struct stat st { };
+    if (::lstat(QFile::encodeName(rawPrefixDir()).constData(), &st) != 0)
+        return errno == ENOENT;
+    return !S_ISLNK(st.st_mode) && st.st_uid == ::getuid();
+}
+
+bool LiesInsideWithoutLinks(const QString& path, const QString& folder, bool orIsFolder)
+{
+    if (!detail::HasDriveLetter(path) || !detail::HasDriveLetter(folder)
+        || path[0].toUpper() != folder[0].toUpper())
+        return false;
+    QStringList parts;
+    QStringList folderParts;
+    if (!plainComponents(path.mid(2), parts) || !plainComponents(folder.mid(2), folderParts))
+        return false;
+    if (parts.size() < folderParts.size() || (parts.size() == folderParts.size() && !orIsFolder))
+        return false;
+    const QString folderHost = toHost(folder);
+    QString host = DriveHostTarget(path[0]);
+    if (host.isEmpty() || folderHost.isEmpty())
+        return false;
+    // Resolved as toHost resolves it, so the folder's components must end in the
+    // folder's own host path (not in another entry that differs in letter case).
+    bool exists = true;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (exists)
+            host = joinHost(host, resolveComponent(host, parts[i], exists));
+        else
+            host = joinHost(host, parts[i]);
+        if (i + 1 == folderParts.size() && host != folderHost)
+            return false;
+        if (exists && i + 1 >= folderParts.size() && isLink(host))
+            return false;
+    }
+    return true;
+}
 
 // The per-user program folder of an installed client (Windows path with trailing
 // backslash), mirrored from the installed files once per process; "" for a client

@@ -16,6 +16,18 @@ QString PrefixDir();
 // (never above the drive root). Returns an empty string for a path without a mapped
 // drive letter, a relative path, or ".." climbing above the root.
 QString toHost(const QString& winPath);
+// Whether the prefix belongs to the user this process runs as (its folder is that user's
+// and no link; a prefix that does not exist yet is made by the caller). A process of
+// another user, an administrator's included, must not act on it with its own rights.
+bool PrefixOwnedByCaller();
+
+// True when path lies inside folder (with orIsFolder also when it is the folder), both
+// Windows paths, without a symbolic link on the way: the same drive letter (a path
+// through another letter, Z: which maps the host's "/" among them, is refused even when
+// it ends in the same host folder), no "." or ".." component, and neither the folder
+// nor anything between it and the path (as far as it exists) is a link.
+bool LiesInsideWithoutLinks(const QString& path, const QString& folder, bool orIsFolder = false);
+
 // Host path -> Windows path: through the longest matching drive target (Z: for
 // everything else). Always succeeds for an absolute host path.
 QString fromHost(const QString& hostPath);

@@ -27,28 +27,70 @@ int KillProcessByName(const QString& exeName);
 bool TerminateProcess(qint64 pid, unsigned exitCode = 0);
 bool IsProcessAlive(qint64 pid);
 
-// The calling process, and a mark of when a process started (0 when unknown): with the
-// pid it tells one process apart from a later one that got the same pid.
+// The calling process, and the start time of a process in clock ticks since boot (0 when
+// unknown). The ticks alone tell a process apart from a later one of the same pid only
+// within one boot: what is kept across runs uses ProcessMark.
 qint64 GetCurrentProcessId();
 quint64 GetProcessStartMark(qint64 pid);
 
-// The session of a program started here: its leader's pid and the leader's start mark.
-// Tells the program's processes apart from a later session that reuses the number.
+// A mark of one process that holds across reboots and users: with the pid it names that
+// process and no other. A pid that a later process got (after a wrap of the numbers, or
+// after a reboot, when the clock ticks start again) differs in start time or boot; a
+// process of another user differs in owner.
+struct ProcessMark {
+    quint64 start = 0; // clock ticks since boot
+    QString boot; // the boot's id; "" when unknown (a mark of an older record)
+    qint64 owner = -1; // the user id the process runs as
+    bool isValid() const { return start > 0 && !boot.isEmpty() && owner >= 0; }
+    bool operator==(const ProcessMark&) const = default;
+};
+// The id of the boot the system runs in (/proc/sys/kernel/random/boot_id).
+QString CurrentBootId();
+// The user id this process runs as.
+qint64 CurrentUserId();
+// The mark of a running process (invalid when it is gone).
+ProcessMark GetProcessMark(qint64 pid);
+// A mark as text, "start/boot/owner", and back. The text of an older record (the start
+// alone) gives a mark without a boot, which names no process of any boot.
+QString ProcessMarkText(const ProcessMark& mark);
+ProcessMark ParseProcessMark(const QString& text);
+// True when the process under pid runs and is the one of the mark (this boot, the same
+// start and owner).
+bool IsMarkedProcessAlive(qint64 pid, const ProcessMark& mark);
+
+// The session of a program started here: its leader's pid and the leader's mark (start
+// time, boot and owner). Tells the program's processes apart from a later session that
+// reuses the number, also after a reboot.
 struct ProcessGroup {
     qint64 id = 0;
     quint64 leaderStart = 0;
+    QString boot; // "" for a session of an older record: of no boot that is running
+    qint64 owner = -1;
     bool isValid() const { return id > 0 && leaderStart > 0; }
+    ProcessMark leader() const { return {leaderStart, boot, owner}; }
 };
 // The session that the process leads (invalid when it leads none or is gone).
 ProcessGroup GetProcessGroup(qint64 pid);
-// The processes that still run in the session (never the caller).
+// The processes that still run in the session (never the caller): none when the session
+// is of another boot or user.
 QList<qint64> ProcessesOfGroup(const ProcessGroup& group);
 // Asks each process to end (SIGTERM, as a window is asked to close), waits up to
-// graceMs for them, then terminates what is left. Returns how many were asked.
-// exitCode is the code that WaitForProcess reports for a child of this process.
+// graceMs for them, then terminates what is left (SIGKILL). Returns how many were asked.
+// Only processes of the caller's user are ended, never the caller. Each process is held
+// by a handle (a pidfd) from the moment it is looked at, and every signal goes through
+// it, so a pid that a later process gets meanwhile is never hit. exitCode is the code
+// that WaitForProcess reports for a child of this process.
 int EndProcesses(const QList<qint64>& pids, int graceMs, unsigned exitCode = 0);
-// EndProcesses for every process of the session; true when none is left.
+// EndProcesses for every process of the session; true when none is left. A process is
+// checked to belong to the session through its handle before it is signalled.
 bool EndProcessGroup(const ProcessGroup& group, int graceMs);
+// The processes that the platform started for a run of this client (they carry the
+// run's instance folder, see ExerciseInstanceDir) that still run: the caller's user's,
+// started in the run's boot not before the run itself (run: the mark of the client
+// process). Ends them as EndProcesses does; true when none is left. A run of another
+// boot has none.
+QList<qint64> ProcessesOfExerciseInstance(const QString& instanceDir, const ProcessMark& run);
+bool EndExerciseInstancePrograms(const QString& instanceDir, const ProcessMark& run, int graceMs);
 // How long KillProcessByName waits for a polite end (default 3000 ms; tests shorten it).
 int& EndGraceMs();
 

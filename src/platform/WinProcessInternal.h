@@ -38,6 +38,13 @@ template <typename F> void forEachPid(F f)
     ::closedir(proc);
 }
 
+// ---- ending (WinProcessEnd.cpp) and the children of this process ----------------
+
+// For a child of this process that is being ended: the exit code WaitForProcess reports.
+void requestExitCode(qint64 pid, unsigned exitCode);
+// The variable that gives the programs started here the run's instance folder.
+inline constexpr char kInstanceVariable[] = "PRAVIK_INSTANCE_DIR";
+
 // ---- program look-up (WinProcessSpawn.cpp) -------------------------------------
 
 bool isExecutableFile(const QString& host);

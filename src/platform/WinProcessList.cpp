@@ -28,14 +28,17 @@ namespace win {
 namespace {
 
 // ---- recorded image names ----------------------------------------------------
-// prefix/procnames/<pid> holds "<start time>\n<image name>\n" for a program that
-// was started under a Windows image name.
+// prefix/procnames/<pid> holds "<start time>\n<image name>\n<boot id>\n" for a program
+// that was started under a Windows image name. A record of another boot (or of an older
+// client, without the boot) names no running process: after a reboot the start times
+// begin again, and a later process could otherwise match a record by pid and time.
 
 QString procNamesDir() { return PrefixDir() + "/procnames"; }
 
 struct Record {
-    quint64 start = 0; // the leader's start mark
+    quint64 start = 0; // the leader's start time
     QString name;
+    QString boot;
 };
 
 bool readRecord(qint64 pid, Record& record)
@@ -48,6 +51,7 @@ bool readRecord(qint64 pid, Record& record)
         return false;
     record.start = lines[0].toULongLong();
     record.name = QString::fromUtf8(lines[1]).trimmed();
+    record.boot = QString::fromLatin1(lines.value(2)).trimmed();
     return record.start != 0 && !record.name.isEmpty();
 }
 
@@ -77,7 +81,7 @@ std::map<qint64, Record> liveRecords()
     std::map<qint64, Record> out;
     for (const qint64 pid : recordedPids()) {
         Record r;
-        if (!readRecord(pid, r))
+        if (!readRecord(pid, r) || r.boot != CurrentBootId())
             continue;
         const quint64 now = detail::ProcessStartTime(pid);
         if (now != 0 && now != r.start)
@@ -98,7 +102,8 @@ void recordImageName(qint64 pid, const QString& name)
         return;
     QDir().mkpath(procNamesDir());
     detail::WriteFileAtomically(procNamesDir() + "/" + QString::number(pid),
-                                QByteArray::number(start) + '\n' + name.toUtf8() + '\n');
+                                QByteArray::number(start) + '\n' + name.toUtf8() + '\n'
+                                    + CurrentBootId().toLatin1() + '\n');
 }
 
 qint64 sessionOf(qint64 pid) { return qint64(::getsid(pid_t(pid))); }

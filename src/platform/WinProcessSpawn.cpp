@@ -165,76 +165,16 @@ QString windowsBaseName(const QString& path)
 
 } // namespace detail
 
-int& EndGraceMs()
+namespace detail {
+
+void requestExitCode(qint64 pid, unsigned exitCode)
 {
-    static int grace = 3000;
-    return grace;
+    std::lock_guard lock(children().mutex);
+    if (children().states.count(pid))
+        children().requestedExit[pid] = exitCode;
 }
 
-int EndProcesses(const QList<qint64>& pids, int graceMs, unsigned exitCode)
-{
-    const qint64 self = ::getpid();
-    QList<qint64> asked;
-    for (const qint64 pid : pids) {
-        if (pid <= 0 || pid == self || pid > std::numeric_limits<pid_t>::max() || !IsProcessAlive(pid))
-            continue;
-        {
-            std::lock_guard lock(children().mutex);
-            if (children().states.count(pid))
-                children().requestedExit[pid] = exitCode;
-        }
-        if (::kill(pid_t(pid), SIGTERM) == 0)
-            asked << pid;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, graceMs));
-    auto anyAlive = [&] {
-        return std::any_of(asked.begin(), asked.end(), [](qint64 pid) { return IsProcessAlive(pid); });
-    };
-    while (anyAlive() && std::chrono::steady_clock::now() < deadline)
-        QThread::msleep(20);
-    for (const qint64 pid : asked) {
-        if (IsProcessAlive(pid))
-            TerminateProcess(pid, exitCode);
-    }
-    return int(asked.size());
-}
-
-ProcessGroup GetProcessGroup(qint64 pid)
-{
-    if (pid <= 0 || detail::sessionOf(pid) != pid)
-        return {};
-    return {pid, detail::ProcessStartTime(pid)};
-}
-
-QList<qint64> ProcessesOfGroup(const ProcessGroup& group)
-{
-    QList<qint64> out;
-    if (!group.isValid())
-        return out;
-    const quint64 leaderNow = detail::ProcessStartTime(group.id);
-    if (leaderNow != 0 && leaderNow != group.leaderStart)
-        return out; // the number belongs to another process now
-    const qint64 self = ::getpid();
-    detail::forEachPid([&](qint64 pid, int, const char*) {
-        if (pid == self || detail::sessionOf(pid) != group.id)
-            return;
-        if (detail::ProcessStartTime(pid) >= group.leaderStart && IsProcessAlive(pid))
-            out << pid;
-    });
-    return out;
-}
-
-bool EndProcessGroup(const ProcessGroup& group, int graceMs)
-{
-    // What the processes start while they are asked to end joins the session too.
-    for (int round = 0; round < 5; ++round) {
-        const QList<qint64> pids = ProcessesOfGroup(group);
-        if (pids.isEmpty())
-            return true;
-        EndProcesses(pids, round == 0 ? graceMs : 0);
-    }
-    return ProcessesOfGroup(group).isEmpty();
-}
+} // namespace detail
 
 QString ExerciseInstanceDir()
 {

@@ -90,6 +90,9 @@ protected:
         installProbeFile();
         TStudents.StuNO = "20240101120000";
         practice = "D:\\StuExamData\\20240101120000\\20240101120000";
+        // The examinee root that the configuration gave the run: the drive maps a
+        // folder inside it.
+        RunContext().folders.ExamRoot = "D:\\StuExamData\\";
         QDir(host("D:\\StuExamData")).removeRecursively();
     }
     void TearDown() override

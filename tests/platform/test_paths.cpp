@@ -9,6 +9,8 @@
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
+#include <unistd.h>
+
 using namespace win;
 using pravik::test::TestEnv;
 using pravik::test::WriteHostFile;
@@ -124,4 +126,80 @@ TEST(Paths, FindFilesWithWildcards)
     const auto entries = FindFiles("C:\\find", "sub");
     ASSERT_EQ(entries.size(), 1);
     EXPECT_TRUE(entries[0].isDir);
+}
+
+// What the change journal may delete or move lies inside the root of its kind: the same
+// drive letter, no "." or "..", and no link from the root down to the path.
+TEST(Paths, APathLiesInsideAFolderOnlyOnItsDriveAndWithoutLinks)
+{
+    TestEnv::resetPrefix();
+    const QString d = DriveHostTarget('D');
+    WriteHostFile(d + "/Root/run/a.txt");
+    WriteHostFile(d + "/Root2/run/a.txt");
+    const QString outside = TestEnv::freshDir("outside_of_root");
+    WriteHostFile(outside + "/b.txt");
+    ASSERT_TRUE(QFile::link(outside, d + "/Root/link"));
+    ASSERT_TRUE(QFile::link(outside, d + "/LinkedRoot"));
+    const QString viaZ = "Z:" + QString(d).replace('/', '\\') + "\\Root\\run";
+    struct Case {
+        const char* row;
+        QString path;
+        QString folder;
+        bool orIsFolder;
+        bool inside;
+    } cases[] = {
+        {"inside", "D:\\Root\\run", "D:\\Root\\", false, true},
+        {"inside_deeper_not_yet_made", "D:\\Root\\run\\new\\x", "D:\\Root", false, true},
+        {"inside_other_letter_case", "d:\\root\\RUN\\", "D:\\Root\\", false, true},
+        {"the_folder_itself", "D:\\Root\\", "D:\\Root", false, false},
+        {"the_folder_itself_allowed", "D:\\Root", "D:\\Root\\", true, true},
+        {"a_sibling_with_the_same_start", "D:\\Root2\\run", "D:\\Root", false, false},
+        {"climbing_out", "D:\\Root\\..\\Root2\\run", "D:\\Root", false, false},
+        {"any_dot_dot_even_back_inside", "D:\\Root\\run\\..\\run", "D:\\Root", false, false},
+        {"a_dot", "D:\\Root\\.\\run", "D:\\Root", false, false},
+        {"through_z_to_the_same_host_folder", viaZ, "D:\\Root", false, false},
+        {"another_drive", "C:\\Root\\run", "D:\\Root", false, false},
+        {"through_a_link_below_the_root", "D:\\Root\\link\\b.txt", "D:\\Root", false, false},
+        {"the_link_itself", "D:\\Root\\link", "D:\\Root", false, false},
+        {"not_made_yet_behind_a_link", "D:\\Root\\link\\new\\c", "D:\\Root", false, false},
+        {"a_root_that_is_a_link", "D:\\LinkedRoot\\b.txt", "D:\\LinkedRoot", false, false},
+        {"no_drive_letter", "Root\\run", "D:\\Root", false, false},
+        {"an_unmapped_drive", "Q:\\Root\\run", "Q:\\Root", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LiesInsideWithoutLinks(c.path, c.folder, c.orIsFolder), c.inside) << c.row;
+}
+
+// A process of another user (an administrator's recovery) must not act on a prefix that
+// is not its own.
+TEST(Paths, APrefixOfAnotherUserIsNotTheCallers)
+{
+    TestEnv::resetPrefix();
+    EXPECT_TRUE(PrefixOwnedByCaller());
+    const QByteArray own = qgetenv("PRAVIK_PREFIX");
+    struct Case {
+        const char* row;
+        QString prefix;
+        bool owned;
+    };
+    QList<Case> cases;
+    const QString missing = TestEnv::freshDir("prefix_missing") + "/not_made";
+    cases.append({"not_made_yet", missing, true});
+    const QString linked = TestEnv::freshDir("prefix_linked");
+    ASSERT_TRUE(QFile::link(TestEnv::prefixDir(), linked + "/prefix"));
+    cases.append({"a_link_to_the_callers_prefix", linked + "/prefix", false});
+    // A folder of another user: as root one is made for "nobody", otherwise the
+    // system's root folder is one.
+    QString foreign = QStringLiteral("/");
+    if (::getuid() == 0) {
+        foreign = TestEnv::freshDir("prefix_of_nobody");
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    }
+    cases.append({"another_users_folder", foreign, false});
+    for (const Case& c : cases) {
+        qputenv("PRAVIK_PREFIX", QFile::encodeName(c.prefix));
+        EXPECT_EQ(PrefixOwnedByCaller(), c.owned) << c.row;
+    }
+    qputenv("PRAVIK_PREFIX", own);
+    EXPECT_TRUE(PrefixOwnedByCaller());
 }

@@ -15,6 +15,7 @@
 
 #include "HelperProcess.h"
 #include "platform/PlatformInternal.h"
+#include "platform/WinJob.h"
 #include "platform/WinPaths.h"
 #include "platform/WinProcess.h"
 #include "platform/WinRegistry.h"
@@ -90,11 +91,37 @@ TEST(Process, NeverKillsItself)
     QDir().mkpath(PrefixDir() + "/procnames");
     QFile f(PrefixDir() + "/procnames/" + QString::number(self));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray::number(detail::ProcessStartTime(self)) + "\nSELFTEST.EXE\n");
+    f.write(QByteArray::number(detail::ProcessStartTime(self)) + "\nSELFTEST.EXE\n"
+            + CurrentBootId().toLatin1() + "\n");
     f.close();
     EXPECT_TRUE(IsProcessRunning("selftest.exe"));
     EXPECT_EQ(KillProcessByName("SELFTEST.EXE"), 0);
     QFile::remove(f.fileName());
+}
+
+// A record of the image name names its process only in the boot it was written in: after
+// a reboot the start times begin again and a later process could match pid and time.
+TEST(Process, ARecordOfAnotherBootNamesNoProcess)
+{
+    const qint64 self = ::getpid();
+    struct Case {
+        const char* row;
+        QByteArray boot;
+        bool named;
+    } cases[] = {
+        {"this_boot", CurrentBootId().toLatin1() + "\n", true},
+        {"another_boot", "5f0c1d2e-0000-4000-8000-000000000000\n", false},
+        {"an_older_record_without_boot", "", false},
+    };
+    QDir().mkpath(PrefixDir() + "/procnames");
+    for (const Case& c : cases) {
+        QFile f(PrefixDir() + "/procnames/" + QString::number(self));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray::number(detail::ProcessStartTime(self)) + "\nBOOTREC.EXE\n" + c.boot);
+        f.close();
+        EXPECT_EQ(IsProcessRunning("BOOTREC.EXE"), c.named) << c.row;
+        QFile::remove(f.fileName());
+    }
 }
 
 TEST(Process, ExitCodesTimeOutsAndLookUp)
@@ -274,11 +301,25 @@ TEST(Process, AGroupIsItsLeaderAndWhatItStarted)
     EXPECT_EQ(members, (QList<qint64>{std::min(leader, child), std::max(leader, child)}));
     EXPECT_FALSE(GetProcessGroup(child).isValid()) << "the child leads no session";
 
-    // A session of the same number that started later is another program.
-    const ProcessGroup reused{group.id, group.leaderStart + 1};
-    EXPECT_TRUE(ProcessesOfGroup(reused).isEmpty());
-    EXPECT_TRUE(EndProcessGroup(reused, 100));
-    EXPECT_TRUE(IsProcessAlive(child));
+    // A session of the same number that started later, in another boot (the start
+    // times begin again after a reboot), of another user, or recorded by an older client
+    // without a boot, is another program.
+    struct Case {
+        const char* row;
+        ProcessGroup group;
+    } others[] = {
+        {"started_later", {group.id, group.leaderStart + 1, group.boot, group.owner}},
+        {"another_boot", {group.id, group.leaderStart, "5f0c1d2e-0000-4000-8000-000000000000", group.owner}},
+        {"another_owner", {group.id, group.leaderStart, group.boot, group.owner + 1}},
+        {"an_older_record_without_boot", {group.id, group.leaderStart, QString(), -1}},
+    };
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.row);
+        EXPECT_TRUE(ProcessesOfGroup(c.group).isEmpty());
+        EXPECT_TRUE(EndProcessGroup(c.group, 100));
+        EXPECT_TRUE(IsProcessAlive(child));
+        EXPECT_TRUE(IsProcessAlive(leader));
+    }
 
     EXPECT_TRUE(EndProcessGroup(group, 2000));
     EXPECT_FALSE(IsProcessAlive(child));
@@ -297,4 +338,127 @@ TEST(Process, StartedProgramsLearnTheExerciseFolder)
     const QString dir = readHostFile(toHost("C:\\bin\\showdir.dir"));
     EXPECT_EQ(dir, toHost(ExerciseInstanceDir()));
     EXPECT_TRUE(dir.startsWith(PrefixDir())) << dir.toStdString();
+}
+
+// A mark names one process: the start time, the boot and the owner. Its text keeps the
+// three; the text of an older record (the start alone) names no process of any boot.
+TEST(Process, AMarkNamesOneProcessOfOneBootAndOwner)
+{
+    writeProgram("C:\\bin\\marked", "exec sleep 30");
+    const qint64 pid = CreateProcess("C:\\bin\\marked");
+    ASSERT_GT(pid, 0);
+    const ProcessMark mark = GetProcessMark(pid);
+    ASSERT_TRUE(mark.isValid());
+    EXPECT_EQ(mark.boot, CurrentBootId());
+    EXPECT_EQ(mark.owner, qint64(::getuid()));
+    EXPECT_EQ(ParseProcessMark(ProcessMarkText(mark)), mark);
+
+    struct Case {
+        const char* row;
+        ProcessMark mark;
+        bool alive;
+    } cases[] = {
+        {"its_own_mark", mark, true},
+        {"a_later_process_of_the_pid", {mark.start + 1, mark.boot, mark.owner}, false},
+        {"another_boot", {mark.start, "5f0c1d2e-0000-4000-8000-000000000000", mark.owner}, false},
+        {"another_owner", {mark.start, mark.boot, mark.owner + 1}, false},
+        {"an_older_record", ParseProcessMark(QString::number(mark.start)), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsMarkedProcessAlive(pid, c.mark), c.alive) << c.row;
+    EXPECT_TRUE(ParseProcessMark(QString::number(mark.start)).boot.isEmpty());
+    EXPECT_FALSE(ParseProcessMark("12/x").isValid());
+    EXPECT_FALSE(ParseProcessMark("").isValid());
+
+    EXPECT_TRUE(TerminateProcess(pid));
+    EXPECT_EQ(WaitForProcess(pid, 5000), WAIT_OBJECT_0);
+    EXPECT_FALSE(IsMarkedProcessAlive(pid, mark));
+}
+
+// The client ends only processes of its own user, never another user's that has the pid
+// a snapshot or a record named.
+TEST(Process, AProcessOfAnotherUserIsNeverEnded)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to start a process as another user";
+    QProcess foreign;
+    foreign.setChildProcessModifier([] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+    });
+    foreign.start("sleep", {"30"});
+    ASSERT_TRUE(foreign.waitForStarted());
+    const qint64 pid = foreign.processId();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GetProcessMark(pid).owner == 65534; }, 5000));
+    EXPECT_EQ(EndProcesses({pid}, 100), 0);
+    const ProcessMark mark = GetProcessMark(pid);
+    EXPECT_FALSE(IsMarkedProcessAlive(pid, mark)) << "not a process of this user";
+    EXPECT_EQ(foreign.state(), QProcess::Running);
+    foreign.kill();
+    foreign.waitForFinished();
+}
+
+// What the platform started for a run carries the run's instance folder; the recovery
+// of a start that was never completed ends those processes and no other.
+TEST(Process, TheProgramsOfARunAreKnownByItsInstanceFolder)
+{
+    const QString dir = ExerciseInstanceDir();
+    const ProcessMark run = GetProcessMark(GetCurrentProcessId());
+    writeProgram("C:\\bin\\carrier", "exec sleep 30");
+    const qint64 carrier = CreateProcess("C:\\bin\\carrier");
+    ASSERT_GT(carrier, 0);
+    // Not of the run: no such folder, and another run's folder.
+    QProcess plain;
+    plain.start("sleep", {"30"});
+    QProcess otherRun;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PRAVIK_INSTANCE_DIR", toHost(dir) + "0");
+    otherRun.setProcessEnvironment(env);
+    otherRun.start("sleep", {"30"});
+    ASSERT_TRUE(plain.waitForStarted() && otherRun.waitForStarted());
+
+    EXPECT_EQ(ProcessesOfExerciseInstance(dir, run), QList<qint64>{carrier});
+    const ProcessMark otherBoot{run.start, "5f0c1d2e-0000-4000-8000-000000000000", run.owner};
+    EXPECT_TRUE(ProcessesOfExerciseInstance(dir, otherBoot).isEmpty());
+    EXPECT_TRUE(EndExerciseInstancePrograms(dir, otherBoot, 100));
+    EXPECT_TRUE(IsProcessAlive(carrier)) << "a run of another boot has no process here";
+
+    EXPECT_TRUE(EndExerciseInstancePrograms(dir, run, 2000));
+    EXPECT_EQ(WaitForProcess(carrier, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(plain.state(), QProcess::Running);
+    EXPECT_EQ(otherRun.state(), QProcess::Running);
+    plain.kill();
+    otherRun.kill();
+    plain.waitForFinished();
+    otherRun.waitForFinished();
+}
+
+// A job is its program's session: closing it (at the end, or at the time limit) ends
+// what the program left behind, through the processes' handles.
+TEST(Process, ClosingAJobEndsWhatItsProgramLeftBehind)
+{
+    struct Case {
+        const char* row;
+        const char* script;
+        int timeoutMs;
+        bool timedOut;
+    } cases[] = {
+        {"program_ended_helper_left", "sleep 30 & echo $!; exit 0", 5000, false},
+        {"program_over_its_time", "sleep 30 & echo $!; sleep 30", 300, true},
+    };
+    QProcess bystander;
+    bystander.start("sleep", {"30"});
+    ASSERT_TRUE(bystander.waitForStarted());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const JobRun run = RunInJob("/bin/sh", {"-c", c.script}, c.timeoutMs);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.timedOut, c.timedOut);
+        const qint64 helper = run.output.trimmed().toLongLong();
+        ASSERT_GT(helper, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsProcessAlive(helper); }, 5000));
+    }
+    EXPECT_EQ(bystander.state(), QProcess::Running);
+    bystander.kill();
+    bystander.waitForFinished();
 }
