@@ -7,9 +7,11 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -263,6 +265,27 @@ TEST(WarmConverter, SocketFolderIsPrivateAndGoneWithTheConverter)
     converter.process().terminate();
     ASSERT_TRUE(converter.process().waitForFinished(20000));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath()));
+}
+
+TEST(WarmConverter, OfficeListensOnAPipeNameNobodyCanForesee)
+{
+    WarmConverter converter(QStringLiteral("office-pipe"));
+    ASSERT_TRUE(converter.start());
+    const QStringList office = officeOf(converter);
+    ASSERT_EQ(office.size(), 1);
+    QFile cmdline(QStringLiteral("/proc/") + office.first() + QStringLiteral("/cmdline"));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    QString accept;
+    for (const QByteArray& arg : cmdline.readAll().split('\0'))
+        if (arg.startsWith("--accept="))
+            accept = QString::fromUtf8(arg);
+    const QRegularExpressionMatch m = QRegularExpression(
+                                          QStringLiteral(
+                                              "^--accept=pipe,name=pravik_converter_([0-9a-f]+);urp;$"))
+                                          .match(accept);
+    ASSERT_TRUE(m.hasMatch()) << accept.toStdString();
+    EXPECT_EQ(m.captured(1).size(), 32); // 128 random bits
+    EXPECT_FALSE(m.captured(1).contains(QString::number(converter.process().processId())));
 }
 
 TEST(WarmConverter, RefusesASocketFolderOthersMayEnter)
