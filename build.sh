@@ -78,8 +78,8 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # student would), and a window manager to test the toolbar's stacking under.
 DESKTOP_PACKAGES=(chromium firefox-esr libreoffice-writer libreoffice-calc libreoffice-impress
                   python3-uno openbox)
-FUZZ_TARGETS=(fuzz_xml fuzz_rtzt fuzz_launch fuzz_ini fuzz_ini_bytes fuzz_registry fuzz_registry_bytes
-              fuzz_archive fuzz_archive_bytes fuzz_rtf fuzz_delimited fuzz_base64_gbk fuzz_office)
+FUZZ_TARGETS=(fuzz_xml fuzz_xml_bytes fuzz_rtzt fuzz_launch fuzz_ini fuzz_ini_bytes fuzz_registry fuzz_registry_bytes
+              fuzz_archive fuzz_archive_bytes fuzz_rtf fuzz_delimited fuzz_base64_gbk fuzz_office fuzz_office_bytes)
 
 # fuzz_run <seconds>: builds the fuzz targets, runs each on its regression inputs
 # (fuzz/repro/<target>) and then fuzzes it for the given time from its seeds
@@ -125,7 +125,7 @@ fuzz_run() {
 # executions in all or the given time, from the kept inputs. The options are those of
 # CONTRIBUTING's long run. Prints the table (the executions of all workers) and the load
 # before and after; false when a run found anything.
-FUZZ_RATE_TARGETS=(fuzz_ini_bytes fuzz_registry_bytes fuzz_archive_bytes)
+FUZZ_RATE_TARGETS=(fuzz_ini_bytes fuzz_registry_bytes fuzz_archive_bytes fuzz_xml_bytes fuzz_office_bytes)
 # No allocation stacks (run a finding again without the options to see them), and a
 # quarantine of freed memory of 2 MB instead of 256 MB. An execution of these targets
 # allocates under 400 KB (measured with -trace_malloc=1 on the largest kept inputs and on

@@ -133,3 +133,131 @@ def unknown_encryption(z):
 enc = unknown_encryption(zip_of([('a.txt', b'secret' * 10, zipfile.ZIP_DEFLATED)]))
 put('repro', 'fuzz_archive', 'unknown-encryption.zip', enc)
 put('repro', 'fuzz_archive', 'unknown-encryption-password.zip', enc + b'\x01')
+
+
+# --- Office documents as entries in memory (fuzz_office_bytes) -----------------
+# The parts of a package without the ZIP around them: "name\n<bytes>" per entry, the
+# entries separated by a NUL byte; an entry named "flat" is a flat OpenDocument file.
+# Small documents that reach every reader (the packages of fuzz_office are real ones).
+def entries(*parts):
+    return b'\0'.join(name.encode() + b'\n' + data.encode('utf-8') for name, data in parts)
+
+ODF = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+       'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+       'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+       'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+       'xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" '
+       'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" '
+       'xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" '
+       'xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" '
+       'xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" '
+       'xmlns:anim="urn:oasis:names:tc:opendocument:xmlns:animation:1.0" '
+       'xmlns:smil="urn:oasis:names:tc:opendocument:xmlns:smil-compatible:1.0" '
+       'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"')
+odf_styles = ('<office:document-styles %s><office:font-face-decls/><office:styles>'
+              '<style:default-style style:family="paragraph"><style:text-properties fo:font-size="12pt" '
+              'style:font-name="宋体"/></style:default-style>'
+              '<style:style style:name="Heading" style:family="paragraph"><style:text-properties '
+              'fo:font-size="22pt" fo:font-weight="bold"/></style:style></office:styles>'
+              '</office:document-styles>' % ODF)
+odt = ('<office:document-content %s><office:automatic-styles>'
+       '<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Heading">'
+       '<style:paragraph-properties fo:text-align="center" fo:text-indent="0.85cm" fo:line-height="150%%"/>'
+       '<style:text-properties style:font-name-asian="黑体" fo:font-style="italic" '
+       'style:text-underline-style="solid"/></style:style></office:automatic-styles>'
+       '<office:body><office:text><text:h text:style-name="P1">春天</text:h>'
+       '<text:p>春天来了<text:span text:style-name="P1">小草</text:span><text:s/>绿了<text:tab/></text:p>'
+       '<table:table table:name="T"><table:table-row><table:table-cell><text:p>1</text:p></table:table-cell>'
+       '<table:covered-table-cell/></table:table-row></table:table>'
+       '<text:list><text:list-item><text:p>项</text:p></text:list-item></text:list>'
+       '</office:text></office:body></office:document-content>' % ODF)
+ods = ('<office:document-content %s><office:automatic-styles>'
+       '<number:number-style style:name="N2"><number:number number:decimal-places="2" '
+       'number:grouping="true"/></number:number-style>'
+       '<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N2"/>'
+       '</office:automatic-styles><office:body><office:spreadsheet><table:table table:name="成绩">'
+       '<table:table-column table:number-columns-repeated="3"/><table:table-row>'
+       '<table:table-cell office:value-type="string"><text:p>姓名</text:p></table:table-cell>'
+       '<table:table-cell table:style-name="ce1" office:value-type="float" office:value="95.5">'
+       '<text:p>95.50</text:p></table:table-cell>'
+       '<table:table-cell table:formula="of:=SUM([.B1:.B1])" office:value-type="float" office:value="95.5"/>'
+       '</table:table-row><table:table-row table:number-rows-repeated="2"><table:table-cell '
+       'table:number-columns-repeated="2"/></table:table-row></table:table>'
+       '</office:spreadsheet></office:body></office:document-content>' % ODF)
+odp = ('<office:document-content %s><office:automatic-styles>'
+       '<style:style style:name="dp1" style:family="drawing-page"><style:drawing-page-properties '
+       'presentation:transition-style="fade-from-center" smil:type="fade"/></style:style>'
+       '</office:automatic-styles><office:body><office:presentation>'
+       '<draw:page draw:name="p1" draw:style-name="dp1"><draw:frame presentation:class="title">'
+       '<draw:text-box><text:p>春游计划</text:p></draw:text-box></draw:frame>'
+       '<draw:frame presentation:class="outline"><draw:text-box><text:p>时间</text:p></draw:text-box>'
+       '</draw:frame><anim:par><anim:transitionFilter smil:type="fade"/></anim:par></draw:page>'
+       '</office:presentation></office:body></office:document-content>' % ODF)
+put('corpus', 'fuzz_office_bytes', 'text.odt.entries', entries(('content.xml', odt), ('styles.xml', odf_styles)))
+put('corpus', 'fuzz_office_bytes', 'workbook.ods.entries', entries(('content.xml', ods)))
+put('corpus', 'fuzz_office_bytes', 'slides.odp.entries', entries(('content.xml', odp)))
+put('corpus', 'fuzz_office_bytes', 'flat.fodt.entries',
+    entries(('flat', odt.replace('office:document-content', 'office:document')
+             .replace('<office:automatic-styles>', odf_styles[odf_styles.index('<office:styles>'):
+                                                             odf_styles.index('</office:document-styles>')]
+                      + '<office:automatic-styles>'))))
+
+R = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+TYPES = '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'
+
+
+def rels(*targets):
+    return ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s'
+            '</Relationships>' % ''.join('<Relationship Id="%s" Type="http://schemas.openxmlformats.org/'
+                                         'officeDocument/2006/relationships/%s" Target="%s"/>' % t
+                                         for t in targets))
+
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+docx = ('<w:document %s><w:body><w:p><w:pPr><w:pStyle w:val="Title"/><w:jc w:val="center"/>'
+        '<w:spacing w:line="360" w:lineRule="auto"/><w:ind w:firstLineChars="200" w:firstLine="420"/></w:pPr>'
+        '<w:r><w:rPr><w:rFonts w:ascii="Arial" w:eastAsia="黑体"/><w:sz w:val="44"/><w:b/></w:rPr>'
+        '<w:t>春天</w:t></w:r></w:p><w:p><w:r><w:rPr><w:rStyle w:val="E"/><w:i/><w:u w:val="single"/>'
+        '</w:rPr><w:t xml:space="preserve">春天 </w:t><w:tab/><w:br/></w:r><w:hyperlink><w:r><w:t>来了</w:t>'
+        '</w:r></w:hyperlink></w:p><w:tbl><w:tr><w:tc><w:p><w:r><w:t>1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>'
+        '</w:body></w:document>' % W)
+docx_styles = ('<w:styles %s><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:eastAsia="宋体"/><w:sz w:val="21"/>'
+               '</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:line="240"/></w:pPr></w:pPrDefault>'
+               '</w:docDefaults><w:style w:type="paragraph" w:styleId="Title"><w:basedOn w:val="N"/>'
+               '<w:rPr><w:sz w:val="44"/></w:rPr></w:style><w:style w:type="paragraph" w:default="1" '
+               'w:styleId="N"/><w:style w:type="character" w:styleId="E"><w:rPr><w:b w:val="0"/></w:rPr>'
+               '</w:style></w:styles>' % W)
+put('corpus', 'fuzz_office_bytes', 'text.docx.entries',
+    entries(('[Content_Types].xml', TYPES), ('_rels/.rels', rels(('rId1', 'officeDocument', 'word/document.xml'))),
+            ('word/document.xml', docx), ('word/styles.xml', docx_styles)))
+
+X = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+xlsx = [('[Content_Types].xml', TYPES),
+        ('_rels/.rels', rels(('rId1', 'officeDocument', 'xl/workbook.xml'))),
+        ('xl/workbook.xml', '<workbook %s %s><sheets><sheet name="成绩" sheetId="1" r:id="rId1"/></sheets>'
+                            '</workbook>' % (X, R)),
+        ('xl/_rels/workbook.xml.rels', rels(('rId1', 'worksheet', 'worksheets/sheet1.xml'))),
+        ('xl/sharedStrings.xml', '<sst %s><si><t>姓名</t></si><si><r><t>张</t></r><r><t>三</t></r></si></sst>' % X),
+        ('xl/styles.xml', '<styleSheet %s><numFmts><numFmt numFmtId="164" formatCode="0.00"/></numFmts>'
+                          '<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="10"/></cellXfs></styleSheet>'
+                          % X),
+        ('xl/worksheets/sheet1.xml', '<worksheet %s><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>'
+                                     '<c r="B1" s="1"><v>95.5</v></c><c r="C1" s="2"><f>SUM(B1:B1)</f><v>95.5</v>'
+                                     '</c><c r="D1" t="inlineStr"><is><t>x</t></is></c><c r="E1" t="b"><v>1</v>'
+                                     '</c></row></sheetData></worksheet>' % X)]
+put('corpus', 'fuzz_office_bytes', 'workbook.xlsx.entries', entries(*xlsx))
+
+P = ('xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main" '
+     'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"')
+pptx = [('[Content_Types].xml', TYPES),
+        ('_rels/.rels', rels(('rId1', 'officeDocument', 'ppt/presentation.xml'))),
+        ('ppt/presentation.xml', '<p:presentation %s %s><p:sldIdLst><p:sldId id="256" r:id="rId2"/></p:sldIdLst>'
+                                 '</p:presentation>' % (P, R)),
+        ('ppt/_rels/presentation.xml.rels', rels(('rId2', 'slide', 'slides/slide1.xml'))),
+        ('ppt/slides/slide1.xml', '<p:sld %s><p:cSld><p:spTree><p:sp><p:nvSpPr><p:nvPr><p:ph type="title"/>'
+                                  '</p:nvPr></p:nvSpPr><p:txBody><a:p><a:r><a:t>春游计划</a:t></a:r></a:p>'
+                                  '</p:txBody></p:sp><p:sp><p:nvSpPr><p:nvPr><p:ph idx="1"/></p:nvPr></p:nvSpPr>'
+                                  '<p:txBody><a:p><a:r><a:t>时间</a:t></a:r></a:p></p:txBody></p:sp></p:spTree>'
+                                  '</p:cSld><p:transition><p:fade/></p:transition></p:sld>' % P),
+        ('ppt/slides/_rels/slide1.xml.rels', rels(('rId1', 'slideLayout', '../slideLayouts/slideLayout1.xml'))),
+        ('ppt/slideLayouts/slideLayout1.xml', '<p:sldLayout %s type="title"/>' % P)]
+put('corpus', 'fuzz_office_bytes', 'slides.pptx.entries', entries(*pptx))

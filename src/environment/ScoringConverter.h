@@ -17,5 +17,12 @@
 // started: another type, no converter in the program folder, or the start failed.
 bool PrepareScoringConverter(int type);
 
-// Where this run's converter listens (a local socket path of the host).
+// Where this run's converter listens (a local socket path of the host; empty when none
+// was started).
 QString ScoringConverterSocket();
+
+// A socket path for a converter in a new folder of this user alone (0700, a name nobody
+// can foresee) in the session's runtime folder, or in the temporary folder when the
+// session has none; empty when no folder could be made. The converter removes the
+// folder when it ends.
+QString MakeScoringConverterSocket();

@@ -31,10 +31,16 @@ bool ReadPaperXml(const QString& fileName, TPaperInfo& info)
     RunLog(QStringLiteral("TwebServer.ReadPaperXml In"));
     if (!pathutil::FileExists(fileName))
         return false;
+    XmlNode root;
+    if (!LoadXmlFile(fileName, root) || !PaperInfoFromXml(root, info))
+        return false;
+    RunLog(QStringLiteral("TwebServer.ReadPaperXml Out"));
+    return true;
+}
+
+bool PaperInfoFromXml(const XmlNode& root, TPaperInfo& info)
+{
     try {
-        XmlNode root;
-        if (!LoadXmlFile(fileName, root))
-            return false;
         TPaperInfo out = info;
         const qint32 moduleid = toInt(
             root.need(QStringLiteral("paperinfo")).need(QStringLiteral("moduleid")));
@@ -60,6 +66,5 @@ bool ReadPaperXml(const QString& fileName, TPaperInfo& info)
     } catch (const XmlError&) {
         return false;
     }
-    RunLog(QStringLiteral("TwebServer.ReadPaperXml Out"));
     return true;
 }

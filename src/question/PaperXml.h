@@ -9,3 +9,7 @@
 // a document type declaration, lacks an element or holds a 0 where a number must not
 // be 0. Never prompts. Values are only stored once the whole file has been read.
 bool ReadPaperXml(const QString& fileName, TPaperInfo& info);
+
+struct XmlNode;
+// The same on a document already parsed (ParseXml): false as above, info unchanged.
+bool PaperInfoFromXml(const XmlNode& root, TPaperInfo& info);

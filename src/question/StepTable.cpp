@@ -27,6 +27,12 @@ bool ReadQuestionStepTable(TTamryQuestionStepInfos& steps, const QString& fileNa
     QString why;
     if (!LoadXmlFile(fileName, root, &why))
         throw XmlError{why};
+    StepTableFromXml(root, steps);
+    return true;
+}
+
+void StepTableFromXml(const XmlNode& root, TTamryQuestionStepInfos& steps)
+{
     if (root.name != QLatin1String("questionsteps"))
         throw XmlError{QStringLiteral("Node \"questionsteps\" not found")};
     TTamryQuestionStepInfos out;
@@ -48,7 +54,6 @@ bool ReadQuestionStepTable(TTamryQuestionStepInfos& steps, const QString& fileNa
         out.append(s);
     }
     steps = out;
-    return true;
 }
 
 namespace {
@@ -160,12 +165,17 @@ void MatchSavedFiles(const TTamryQuestionStepInfos& steps, int questId, const QS
 
 int IpStepLevel(const QString& stepXmlPath)
 {
+    if (!pathutil::FileExists(stepXmlPath))
+        return 0;
+    XmlNode root;
+    if (!LoadXmlFile(stepXmlPath, root))
+        return 0;
+    return IpStepLevelFromXml(root);
+}
+
+int IpStepLevelFromXml(const XmlNode& root)
+{
     try {
-        if (!pathutil::FileExists(stepXmlPath))
-            return 0;
-        XmlNode root;
-        if (!LoadXmlFile(stepXmlPath, root))
-            return 0;
         const XmlNode& k = root.need(QStringLiteral("queststep")).need(QStringLiteral("knowledge"));
         return knowledgeNumber(k.allText()) > 19005 ? 1 : 0;
     } catch (const XmlError&) {

@@ -25,6 +25,10 @@ public:
 // One attempt at reading the table: throws XmlError with the reason when the file
 // cannot be read or lacks an element.
 bool ReadQuestionStepTable(TTamryQuestionStepInfos& steps, const QString& fileName);
+struct XmlNode;
+// The table of a document already parsed (ParseXml); throws XmlError as above, steps
+// unchanged then.
+void StepTableFromXml(const XmlNode& root, TTamryQuestionStepInfos& steps);
 // Reads the table unless it already has entries. Three attempts 100 ms apart; each
 // failure is logged as "TDM.GetPaperQuestionStep ERROR: " + reason.
 bool GetPaperQuestionStep(TTamryQuestionStepInfos& steps, const QString& fileName);
@@ -43,3 +47,5 @@ void MatchSavedFiles(const TTamryQuestionStepInfos& steps, int questId, const QS
                      QString& answer, const QStringList& values, const QString& base);
 // 1 when the knowledge of the first "queststep" of the file is above 19005, else 0.
 int IpStepLevel(const QString& stepXmlPath);
+// The same on a document already parsed.
+int IpStepLevelFromXml(const XmlNode& root);

@@ -15,6 +15,7 @@
 #include "ScoringRule.h"
 #include "OfficeScript.h"
 #include "ScoringTestFiles.h"
+#include "OfficeTestSupport.h"
 #include "platform/Ansi.h"
 #include "platform/WinPaths.h"
 #include "support/TestEnv.h"
@@ -142,83 +143,6 @@ protected:
                 failed << i + 1;
         return failed;
     }
-};
-
-// The processes whose command line names text (the converter's profile, socket).
-QStringList processesNaming(const QString& text)
-{
-    QStringList found;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile cmd(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (pid.toLongLong() > 0 && cmd.open(QIODevice::ReadOnly)
-            && cmd.readAll().contains(QFile::encodeName(text)))
-            found << pid;
-    }
-    return found;
-}
-
-// The engine's warm converter (tools/scoring-engine/office-converter.py), started as
-// the client starts it, in a folder of the test's own; it ends when owner (by default
-// this test) is gone.
-class WarmConverter {
-public:
-    explicit WarmConverter(const QString& name, qint64 owner = QCoreApplication::applicationPid())
-        : m_dir(TestEnv::freshDir(name)), m_socket(m_dir + QStringLiteral("/converter.sock"))
-    {
-        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        QStringList args{TestEnv::sourceDir() + QStringLiteral("/tools/scoring-engine/office-converter.py"),
-                         QStringLiteral("--socket"), m_socket, QStringLiteral("--profile"),
-                         m_dir + QStringLiteral("/profile")};
-        args << QStringLiteral("--owner") << QString::number(owner);
-        m_process.setArguments(args);
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    }
-    ~WarmConverter()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(20000))
-            m_process.kill(), m_process.waitForFinished(5000);
-    }
-    // True once it listens (its office answers).
-    bool start()
-    {
-        m_process.start();
-        for (int i = 0; i < 1800 && m_process.state() != QProcess::NotRunning; ++i) {
-            if (QFileInfo::exists(m_socket))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    QProcess& process() { return m_process; }
-    QString socket() const { return m_socket; }
-    QString dir() const { return m_dir; }
-
-private:
-    QString m_dir, m_socket;
-    QProcess m_process;
-};
-
-// Environment values set for a scope and restored after it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
 };
 
 std::string describe(const ScoringOutcome& out)

@@ -40,9 +40,10 @@ ReadResult ReadConverted(const QByteArray& bytes, const QString& target)
     return target.startsWith(QLatin1String("fod")) ? ReadFlatOdf(bytes) : ReadPackage(bytes);
 }
 
-ReadResult ReadPackage(const QByteArray& bytes)
+ReadResult ReadPackage(const QByteArray& bytes) { return ReadPackage(ZipPackage(bytes)); }
+
+ReadResult ReadPackage(const ZipPackage& zip)
 {
-    ZipPackage zip(bytes);
     if (!zip.isOpen()) {
         ReadResult r;
         r.error = QStringLiteral("文档已损坏，无法打开");

@@ -11,6 +11,8 @@
 
 namespace doc {
 
+class ZipPackage;
+
 // The character properties of a piece of text as it is shown (styles resolved).
 struct CharProps {
     QString font; // the font of Western text
@@ -90,6 +92,8 @@ ReadResult ReadConverted(const QByteArray& bytes, const QString& target);
 
 // Reading of a package already in memory (for the fuzz target and the tests).
 ReadResult ReadPackage(const QByteArray& bytes);
+// Reading of an open package: OpenDocument or Office Open XML by the parts it has.
+ReadResult ReadPackage(const ZipPackage& zip);
 
 // Column letters and row number of a reference ("AB12" -> 27, 12); false when malformed.
 bool ParseCellRef(const QString& ref, int& column, int& row);

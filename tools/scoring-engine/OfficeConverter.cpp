@@ -35,6 +35,10 @@ int ConversionTimeLimitMs()
 
 namespace {
 
+// How long the warm converter may take to accept a connection and to acknowledge a
+// request: it does both at once, however busy it is.
+constexpr int kWarmAcceptMs = 3000;
+
 // The office program itself: the launcher script and its splash process cost time
 // and add nothing to a conversion, so the binary beside it is started when it is there.
 QString officeProgram()
@@ -61,31 +65,64 @@ Conversion readConverted(const QString& outDir, const QString& targetExtension)
     return c;
 }
 
-// The warm converter: one request, one answer line. False when there is none, it does
-// not answer in time or it could not convert (the cold conversion then decides).
+// A line of the converter within ms (empty when none came): a converter that does not
+// answer is treated as gone.
+QJsonObject converterLine(QLocalSocket& s, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!s.canReadLine()) {
+        const int left = ms - int(waited.elapsed());
+        if (left <= 0 || !s.waitForReadyRead(left))
+            return {};
+    }
+    return QJsonDocument::fromJson(s.readLine()).object();
+}
+
+// The socket of a warm converter that did not answer: the rest of this run converts
+// cold instead of waiting for it again.
+QString& deadConverter()
+{
+    static QString socket;
+    return socket;
+}
+
+// The warm converter: one request; it acknowledges the request at once and answers
+// when the conversion ends. False when there is none, it does not take the request up
+// within kWarmAcceptMs, does not answer in time or could not convert (the cold
+// conversion then decides).
 bool convertWarm(const QString& socketPath, const QString& input, const QString& outDir,
                  const QString& targetExtension, int limitMs)
 {
+    if (deadConverter() == socketPath)
+        return false;
     QElapsedTimer spent;
     spent.start();
     const auto left = [&] { return std::max(1, limitMs - int(spent.elapsed())); };
     QLocalSocket s;
     s.connectToServer(socketPath);
-    if (!s.waitForConnected(std::min(2000, limitMs)))
+    if (!s.waitForConnected(std::min(kWarmAcceptMs, limitMs))) {
+        deadConverter() = socketPath;
         return false;
+    }
     QDir().mkpath(outDir);
     const QJsonObject request{
         {QStringLiteral("in"), input},
         {QStringLiteral("out"), outDir + QStringLiteral("/document.") + targetExtension},
-        {QStringLiteral("target"), targetExtension}};
+        {QStringLiteral("target"), targetExtension},
+        {QStringLiteral("limit_ms"), left()}};
     s.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    if (!s.waitForBytesWritten(left()))
+    if (!s.waitForBytesWritten(std::min(kWarmAcceptMs, left()))) {
+        deadConverter() = socketPath;
         return false;
-    while (!s.canReadLine()) {
-        if (!s.waitForReadyRead(left()) || spent.elapsed() >= limitMs)
-            return false;
     }
-    const QJsonObject reply = QJsonDocument::fromJson(s.readLine()).object();
+    QJsonObject reply = converterLine(s, std::min(kWarmAcceptMs, left()));
+    if (reply.isEmpty()) {
+        deadConverter() = socketPath;
+        return false;
+    }
+    if (reply.value(QStringLiteral("accepted")).toBool())
+        reply = converterLine(s, left());
     return reply.value(QStringLiteral("ok")).toBool();
 }
 

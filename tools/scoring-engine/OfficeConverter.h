@@ -3,8 +3,9 @@
 // XML for texts, flat OpenDocument for workbooks and presentations) by the office suite in
 // headless mode. A warm converter that the client started for the exercise
 // (office-converter.py, its local socket named by PRAVIK_SCORING_CONVERTER) is asked
-// first; without one, or when it fails, the suite is started for the conversion: same
-// result, only slower. That suite runs with a profile of the engine's own (prepared by the
+// first; without one, when it does not take the request up at once (it acknowledges
+// within 3 s, or counts as gone for the rest of the run), or when it fails, the suite is
+// started for the conversion: same result, only slower. That suite runs with a profile of the engine's own (prepared by the
 // first conversion and kept for the next ones; one conversion at a time uses it), on a
 // copy of the document in a temporary folder, inside a job that the time limit ends.
 #include <QByteArray>

@@ -22,6 +22,10 @@ ZipPackage::ZipPackage(const QByteArray& bytes) : m_bytes(bytes)
     zip_error_fini(&error);
 }
 
+ZipPackage::ZipPackage(QHash<QString, QByteArray> entries) : m_unpacked(true), m_entries(std::move(entries))
+{
+}
+
 ZipPackage::~ZipPackage()
 {
     if (m_zip)
@@ -30,11 +34,15 @@ ZipPackage::~ZipPackage()
 
 bool ZipPackage::contains(const QString& name) const
 {
+    if (m_unpacked)
+        return m_entries.contains(name);
     return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
 }
 
 QByteArray ZipPackage::read(const QString& name) const
 {
+    if (m_unpacked)
+        return m_entries.value(name);
     if (!m_zip)
         return {};
     const QByteArray n = name.toUtf8();
