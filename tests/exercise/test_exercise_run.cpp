@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
 
 #include "common/Prompts.h"
+#include "environment/ArchiveExtract.h"
 #include "environment/Config.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
@@ -50,8 +52,10 @@ const QString kDownloadPage = QStringLiteral("http://127.0.0.1:9/download.html")
 QString oneLine(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("|")); }
 
 // Child mode "exercise-run": out-file, answers ("1"/"0" per prompt, "download" for the
-// OK button of the missing-software question), launch data. Writes the result, the
-// host's calls, the prompts and whether the application is ending.
+// OK button of the missing-software question), launch data, and "tiny-material" for a
+// material bound that every material passes. Writes the result, the host's calls, the
+// prompts and whether the application is ending; with "tiny-material" also how many of
+// the run's download and unpacking folders are left.
 int exerciseRunChild(const QStringList& args)
 {
     int argc = 1;
@@ -74,6 +78,9 @@ int exerciseRunChild(const QStringList& args)
     }
     LaunchLimits().checkEnvPolls = 100;
     LaunchData = args.value(2);
+    const bool tinyMaterial = args.value(3) == QLatin1String("tiny-material");
+    if (tinyMaterial)
+        ArchiveLimits().maxUnpackedBytes = 1;
     // As the toolbar's creation: the drive letter of the run.
     strCurDisk = QStringLiteral("Y");
     PickFreeDrive(strCurDisk);
@@ -96,6 +103,13 @@ int exerciseRunChild(const QStringList& args)
         out << QStringLiteral("host ") + c;
     for (const PromptRecord& r : prompts->records)
         out << QStringLiteral("prompt %1 %2 %3 ").arg(r.kind).arg(r.style).arg(r.title) + oneLine(r.text);
+    if (tinyMaterial) {
+        const TRunFolders& folders = RunContext().folders;
+        int left = 0;
+        for (const QString& folder : {folders.RunDownloadDir, folders.TempQuestionDir})
+            left += !folder.isEmpty() && QFileInfo::exists(win::toHost(folder)) ? 1 : 0;
+        out << QStringLiteral("left %1").arg(left);
+    }
     objects.FreeExerciseObjects();
     QFile f(args.value(0));
     if (!f.open(QIODevice::WriteOnly))
@@ -129,6 +143,7 @@ struct RunCase {
     // checked when checkRequests.
     bool checkRequests = false;
     QStringList requests = {};
+    bool tinyMaterial = false; // every material is over its bounds
 };
 
 const QString kMissingWord = oneLine(
@@ -242,6 +257,24 @@ const RunCase kRuns[] = {
      "http://localhost:{port}",
      true,
      {"POST /launch/windows-controlpanel 200"}},
+    // A material over its bounds: refused before it is unpacked, with its prompt, and
+    // nothing of the run's folders is left.
+    {"material_over_its_bounds_is_refused_and_leaves_nothing",
+     "windows-explorer",
+     Checker::Unchanged,
+     "",
+     nullptr,
+     {"result 0", "quitting 1",
+      QStringLiteral("prompt ShowPrompt 1 提示信息 "
+                     "试题素材过大，已拒绝解压！|系统即将关闭，请在Tamry网上重新练习本题。"),
+      "left 0"},
+     {},
+     {},
+     nullptr,
+     nullptr,
+     false,
+     {},
+     true},
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
@@ -346,9 +379,10 @@ TEST_P(ExerciseRunStart, PromptsHostRequestsAndOutcome)
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(
-        SelfExecutable(),
-        ChildArguments(QStringLiteral("exercise-run"), {out, QString::fromLatin1(c.answers), launch}));
+    child.start(SelfExecutable(),
+                ChildArguments(QStringLiteral("exercise-run"),
+                               {out, QString::fromLatin1(c.answers), launch,
+                                c.tinyMaterial ? QStringLiteral("tiny-material") : QString()}));
     ASSERT_TRUE(child.waitForFinished(120000)) << "the run did not end";
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(child.exitCode(), 0);
