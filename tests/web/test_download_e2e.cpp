@@ -438,6 +438,23 @@ TEST_F(Download, MaterialOverItsBoundsOrWithoutRoomIsRefusedBeforeUnpacking)
     }
 }
 
+// The paper and the step file are read whole: each has a bound of its own, below the
+// bound of every download.
+TEST_F(Download, APaperOverItsBoundIsRefusedWhole)
+{
+    const QString root = questionsWithMaterial(QStringLiteral("word"), makeZip("a.txt", "morvane"));
+    QFile paper(root + QStringLiteral("/word/Paper.xml"));
+    ASSERT_TRUE(paper.open(QIODevice::Append));
+    paper.write(QByteArray(kMaxPaperBytes, ' ')); // blanks after the document
+    paper.close();
+    SiteProcess own({QStringLiteral("--questions"), root});
+    ASSERT_FALSE(own.url().isEmpty());
+    DownloadRun run(own.url() + QStringLiteral("/launch/word"));
+    EXPECT_FALSE(run.web->Download());
+    EXPECT_EQ(run.promptTexts(), QStringList{QStringLiteral("试卷过大（超过16 MB），已拒绝下载")});
+    EXPECT_TRUE(QDir(win::toHost(run.web->DownloadDir)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 // With the school's site set, every address of the launch data belongs to it: an
 // address of another site ends the run before any file is fetched.
 TEST_F(Download, AddressesOfTheLaunchDataOfAnotherSiteAreRefused)
