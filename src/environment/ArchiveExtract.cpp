@@ -1,6 +1,7 @@
 #include "environment/ArchiveExtract.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
 #include <QStringList>
@@ -15,15 +16,6 @@
 #include "platform/WinPaths.h"
 
 namespace {
-
-// Limits of what an archive may unpack to: far above any material package, far below
-// what would fill a disk or hang the start.
-constexpr zip_int64_t kMaxEntries = 20000;
-constexpr zip_uint64_t kMaxTotalBytes = 2ull * 1024 * 1024 * 1024; // 2 GiB
-// Deflate itself cannot pass about 1032 : 1 (a blank bitmap of the material comes
-// close); only other methods reach absurd ratios.
-constexpr zip_uint64_t kMaxRatio = 2000; // unpacked : packed
-constexpr zip_uint64_t kRatioFloor = 1024 * 1024; // ratio checked above 1 MiB
 
 // The components of a safe relative entry name, or an empty list when the name is
 // unsafe (absolute, drive prefix, "." or ".." component, control character, colon).
@@ -123,17 +115,28 @@ struct Entry {
     zip_uint16_t encryptionMethod;
 };
 
-// The listing: every entry is checked before anything is read or written. False with
-// *error set at the first entry that fails a check.
-bool listEntries(zip_t* za, const QString& label, QList<Entry>* entries, QString* error)
+// The listing: every entry is checked before anything is read or written, the whole
+// archive (of packedBytes bytes) against the limits. False with *error set at the
+// first entry that fails a check (and *overLimits when it was a limit).
+bool listEntries(zip_t* za, const QString& label, qint64 packedBytes, QList<Entry>* entries, QString* error,
+                 bool* overLimits = nullptr)
 {
     const auto fail = [error](const QString& detail) {
         *error = detail;
         return false;
     };
+    const auto overLimit = [&](const QString& detail) {
+        if (overLimits)
+            *overLimits = true;
+        return fail(label + QStringLiteral(": ") + detail);
+    };
+    const TArchiveLimits limits = ArchiveLimits();
+    const auto maxTotal = static_cast<zip_uint64_t>(qMax<qint64>(limits.maxUnpackedBytes, 0));
     const zip_int64_t count = zip_get_num_entries(za, 0);
-    if (count < 0 || count > kMaxEntries)
-        return fail(label + QStringLiteral(": too many entries"));
+    if (count < 0)
+        return fail(label + QStringLiteral(": unreadable listing"));
+    if (count > limits.maxEntries)
+        return overLimit(QStringLiteral("too many entries"));
     zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto idx = static_cast<zip_uint64_t>(i);
@@ -156,15 +159,21 @@ bool listEntries(zip_t* za, const QString& label, QList<Entry>* entries, QString
         const bool isDir = rawName.endsWith('/') || rawName.endsWith('\\');
         const zip_uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
         const zip_uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
-        if (size > kMaxTotalBytes || total + size > kMaxTotalBytes)
-            return fail(label + QStringLiteral(": unpacked size above the limit"));
-        if (size > kRatioFloor && size / qMax<zip_uint64_t>(packed, 1) > kMaxRatio)
-            return fail(label + QStringLiteral(": compression ratio of \"") + name
-                        + QStringLiteral("\" above the limit"));
+        if (size >= maxTotal || total + size >= maxTotal)
+            return overLimit(QStringLiteral("unpacked size above the limit"));
+        if (size > static_cast<zip_uint64_t>(limits.entryRatioFloor)
+            && size / qMax<zip_uint64_t>(packed, 1) > static_cast<zip_uint64_t>(limits.maxEntryRatio))
+            return overLimit(QStringLiteral("compression ratio of \"") + name
+                             + QStringLiteral("\" above the limit"));
         total += size;
         const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         entries->append({idx, parts.join(QLatin1Char('\\')), isDir, size, encrypted, st.encryption_method});
     }
+    // The sizes are the listing's; reading an entry stops where its size ends.
+    const auto packed = static_cast<zip_uint64_t>(qMax<qint64>(packedBytes, 1));
+    if (total > static_cast<zip_uint64_t>(limits.archiveRatioFloor)
+        && total / packed > static_cast<zip_uint64_t>(limits.maxArchiveRatio))
+        return overLimit(QStringLiteral("compression ratio of the archive above the limit"));
     return true;
 }
 
@@ -217,6 +226,38 @@ template <typename Write> bool copyEntry(zip_file_t* zf, zip_uint64_t size, Writ
 
 } // namespace
 
+TArchiveLimits& ArchiveLimits()
+{
+    static TArchiveLimits limits;
+    return limits;
+}
+
+TZipListing ListZipArchive(const QString& archiveFile)
+{
+    TZipListing listing;
+    try {
+        const QString hostArchive = win::toHost(archiveFile);
+        int err = 0;
+        const ZipPtr za(hostArchive.isEmpty()
+                            ? nullptr
+                            : zip_open(QFile::encodeName(hostArchive).constData(), ZIP_RDONLY, &err));
+        if (!za) {
+            listing.error = archiveFile + QStringLiteral(" cannot be opened");
+            return listing;
+        }
+        QList<Entry> entries;
+        if (!listEntries(za.get(), archiveFile, QFileInfo(hostArchive).size(), &entries, &listing.error,
+                         &listing.overLimits))
+            return listing;
+        for (const Entry& e : entries)
+            listing.unpackedBytes += qint64(e.size);
+        listing.ok = true;
+    } catch (...) {
+        listing.error = archiveFile + QStringLiteral(" cannot be read");
+    }
+    return listing;
+}
+
 QString DecodeZipEntryName(const QByteArray& raw, bool markedUtf8)
 {
     if (markedUtf8) {
@@ -240,7 +281,7 @@ bool ReadZipArchive(const QByteArray& archive, const QString& password, const Zi
         if (!za)
             return fail(label + QStringLiteral(" cannot be opened"));
         QList<Entry> entries;
-        if (!listEntries(za.get(), label, &entries, error))
+        if (!listEntries(za.get(), label, archive.size(), &entries, error))
             return false;
         const QByteArray pw = password.toUtf8();
         for (const Entry& e : entries) {
@@ -280,7 +321,7 @@ bool ExtractZipArchive(const QString& archiveFile, const QString& targetDir, con
         if (!za)
             return fail(archiveFile + QStringLiteral(" cannot be opened"));
         QList<Entry> entries;
-        if (!listEntries(za.get(), archiveFile, &entries, error))
+        if (!listEntries(za.get(), archiveFile, QFileInfo(hostArchive).size(), &entries, error))
             return false;
 
         const QByteArray pw = password.toUtf8();

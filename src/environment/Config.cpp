@@ -1,6 +1,7 @@
 #include "environment/Config.h"
 
 #include "common/IniFile.h"
+#include "common/LaunchAddress.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
 #include "environment/StuDirManage.h"
@@ -70,6 +71,7 @@ TSiteAddresses ReadSiteAddresses(const QString& webUrl, const QString& loginUrl,
                                onSite(a.webUrl, QLatin1String(kClientDownloadPath)));
         a.softDownload = machine.value(QStringLiteral("SoftDownload"));
         a.fromMachine = true;
+        a.origins = win::SiteOrigins(machine);
         return a;
     }
     // Without a site of the PC and of Config.ini the client knows only the site the
@@ -120,6 +122,7 @@ bool ReadConfig()
     config.UserLoginUrl = site.loginUrl;
     config.ProductionFormat = ini.ReadInteger(kSection, QStringLiteral("KelTamry_DEBUG"), 0) == 0;
     config.DownloadPageUrl = site.download;
+    config.AllowedOrigins = site.origins;
 
     if (!AdjustPath(root))
         return failCreate(root);
@@ -153,3 +156,24 @@ void WriteStuNO(const QString& examineeNo)
     ini.WriteString(kSection, QStringLiteral("StuNO"), examineeNo);
     RunContext().folders.ExamineeDir = pathutil::IncludeTrailingBackslash(RunExamRoot() + examineeNo);
 }
+
+QString ForeignSitePrompt(const QString& linkSite, const QString& schoolSite)
+{
+    return QStringLiteral("此练习链接来自其他网站：%1\r\n本机只能练习学校Tamry网（%2）的试题，"
+                          "请到学校的Tamry网进行练习！")
+        .arg(linkSite, schoolSite);
+}
+
+QString ForeignAddressPrompt(const QString& addressSite, const QString& schoolSite)
+{
+    return QStringLiteral("试题信息中的地址来自其他网站：%1\r\n本机只能下载学校Tamry网（%2）的试题，"
+                          "程序将退出！")
+        .arg(addressSite, schoolSite);
+}
+
+bool AllowedByTheSite(const QString& address)
+{
+    return AddressOfOrigins(address, RunContext().site.AllowedOrigins);
+}
+
+QString SchoolSite() { return RunContext().site.AllowedOrigins.value(0); }

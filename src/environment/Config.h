@@ -1,6 +1,7 @@
 #pragma once
 // Config.ini in the program folder, section LOCAL.
 #include <QString>
+#include <QStringList>
 
 // Reads the configuration into the data module (folders, URLs, switches), removes the
 // previous run's examinee folder contents and makes sure the roots exist. A failure
@@ -23,6 +24,10 @@ struct TSiteAddresses {
     QString download;
     QString softDownload; // the site file's page for missing software ("" = checksoft.ini's)
     bool fromMachine = false;
+    // With the site file's site: the origins the client fetches from (the site's,
+    // then the file's AllowedOrigins, see win::SiteOrigins); empty otherwise (Config.ini
+    // and the launch address restrict nothing).
+    QStringList origins;
 };
 inline constexpr const char* kSignInPath = "/index.php/student/sign/in";
 inline constexpr const char* kClientDownloadPath = "/index.php/main/exercise";
@@ -37,3 +42,16 @@ QString CheckerDownloadAddress(const QString& checksoftValue);
 // site was never set.
 inline const QString kNoSitePrompt = QStringLiteral(
     "本机尚未设置学校的Tamry网网址，请联系管理员设置后再到Tamry网进行练习！");
+
+// The refusal of an exercise link of another site on a PC whose school site is set:
+// the site the link came from and the school's.
+QString ForeignSitePrompt(const QString& linkSite, const QString& schoolSite);
+// The refusal of an address of the launch data (paper, step file, material, picture,
+// score upload) of another site.
+QString ForeignAddressPrompt(const QString& addressSite, const QString& schoolSite);
+
+// True when the address may be fetched in this run (the school's origins of
+// RunContext().site.AllowedOrigins, see common/LaunchAddress.h).
+bool AllowedByTheSite(const QString& address);
+// The school's site as the prompts name it: the first allowed origin.
+QString SchoolSite();

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <exception>
 
@@ -412,4 +413,27 @@ bool DelTemp()
         Log(QStringLiteral("DelTemp ERROR: ") + exceptionText(e));
         return false;
     }
+}
+
+qint64& CopiesReserveBytes()
+{
+    static qint64 reserve = qint64(64) << 20;
+    return reserve;
+}
+
+TRoomForCopies RoomForCopies(const QStringList& folders, qint64 bytesEach)
+{
+    TRoomForCopies room;
+    const QStringList places = folders.filter(QRegularExpression(QStringLiteral("\\S")));
+    room.needed = qint64(places.size()) * qMax<qint64>(bytesEach, 0) + CopiesReserveBytes();
+    for (const QString& folder : places) {
+        const qint64 free = win::DiskFree(folder);
+        if (free >= room.needed)
+            continue;
+        room.ok = false;
+        room.folder = folder;
+        room.free = free;
+        return room;
+    }
+    return room;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The virtual drive, the examinee folders of a run, and the copy and delete routines.
 #include <QString>
+#include <QStringList>
 
 bool PickFreeDrive(QString& letter);
 bool SubstCreate(QChar letter, const QString& path);
@@ -22,3 +23,17 @@ bool DeleteDirTree(const QString& dir, bool removeRoot, bool keepFiles);
 // files a run puts into the program folder.
 bool DeleteRunFiles();
 bool DelTemp();
+
+// Room for copies of bytes each in the given folders (Windows paths). Every drive is
+// asked for all of them and a reserve (CopiesReserveBytes(), 64 MiB: the answers, the
+// log and the answer archive still fit), since drives may share a disk. ok when each
+// has room; else the first folder that lacks it, what it needs and what is free there
+// (-1: its drive is not ready).
+qint64& CopiesReserveBytes();
+struct TRoomForCopies {
+    bool ok = true;
+    QString folder;
+    qint64 needed = 0;
+    qint64 free = 0;
+};
+TRoomForCopies RoomForCopies(const QStringList& folders, qint64 bytesEach);

@@ -50,6 +50,9 @@ struct TSiteConfig {
     QString UserLoginUrl;
     QString DownloadPageUrl; // Config.ini "Download"
     bool ProductionFormat = true; // negation of KelTamry_DEBUG
+    // With the school's site set for the PC: the only origins the run fetches from
+    // (environment/Config.h); empty without one.
+    QStringList AllowedOrigins;
 };
 
 // The programs the exit closes.

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 
+#include "common/LaunchAddress.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
 #include "environment/ChangeJournal.h"
@@ -113,6 +114,15 @@ bool TExerciseRun::Start()
     }
 
     tellSetAsideDocuments();
+
+    // A link of another site than the school's set for the PC: refused before any
+    // request reaches that site.
+    if (!AllowedByTheSite(LaunchData)) {
+        RunLog(QStringLiteral("练习链接不属于本机设置的学校网站：") + LaunchData);
+        ShowPrompt(ForeignSitePrompt(SiteOfAddress(LaunchData), SchoolSite()), 1, kPromptTitle);
+        TerminateApplication();
+        return false;
+    }
 
     // 3. The examinee folder manager; its root is the process-wide root.
     delete m_objects.FStuDirManage;

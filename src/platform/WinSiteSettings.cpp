@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace win {
 
@@ -44,6 +46,51 @@ QMap<QString, QString> ReadSiteSettings()
         }
     }
     return values;
+}
+
+QString WebOrigin(const QString& address)
+{
+    // Read as the transfers read an address (common/LaunchAddress.h, web/HttpTransfer).
+    const QUrl u(address.trimmed());
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || u.host().isEmpty())
+        return {};
+    int defaultPort = 0;
+    if (scheme == QLatin1String("http"))
+        defaultPort = 80;
+    else if (scheme == QLatin1String("https"))
+        defaultPort = 443;
+    else
+        return {};
+    QUrl origin;
+    origin.setScheme(scheme);
+    origin.setHost(u.host().toLower());
+    if (u.port(defaultPort) != defaultPort)
+        origin.setPort(u.port());
+    return origin.toString(QUrl::FullyEncoded);
+}
+
+QStringList SiteOrigins(const QMap<QString, QString>& settings, QStringList* ignored)
+{
+    QStringList origins;
+    const QString webUrl = settings.value(QStringLiteral("WebUrl")).trimmed();
+    if (webUrl.isEmpty())
+        return origins;
+    // A site that is no web address stays the site: no address is of its origin.
+    const QString site = WebOrigin(webUrl);
+    origins << (site.isEmpty() ? webUrl : site);
+    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+    for (const QString& entry :
+         settings.value(QStringLiteral("AllowedOrigins")).split(separators, Qt::SkipEmptyParts)) {
+        const QString origin = WebOrigin(entry);
+        if (origin.isEmpty()) {
+            if (ignored)
+                *ignored << entry;
+        } else if (!origins.contains(origin)) {
+            origins << origin;
+        }
+    }
+    return origins;
 }
 
 } // namespace win

@@ -226,6 +226,12 @@ Result Post(const QString& url, const QByteArray& body, const QByteArray& conten
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.constData());
     }
     req->sink = [&r](const char* data, size_t n) {
+        if (r.body.size() + qint64(n) > kMaxBodyBytes) {
+            r.tooLarge = true;
+            r.error = QStringLiteral("网站的应答超过 %1 字节").arg(kMaxBodyBytes);
+            r.body.clear();
+            return false;
+        }
         r.body.append(data, qsizetype(n));
         return true;
     };
@@ -233,7 +239,7 @@ Result Post(const QString& url, const QByteArray& body, const QByteArray& conten
     return r;
 }
 
-Result GetToFile(const QString& url, const QString& hostPath)
+Result GetToFile(const QString& url, const QString& hostPath, qint64 maxBytes)
 {
     Result r;
     if (!IsHttpUrl(url, &r.error))
@@ -246,7 +252,7 @@ Result GetToFile(const QString& url, const QString& hostPath)
     auto req = makeRequest(url);
     if (CURL* h = req->easy.get())
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    const qint64 cap = g_maxBytes.load();
+    const qint64 cap = maxBytes > 0 ? maxBytes : g_maxBytes.load();
     qint64 written = 0;
     Request* live = req.get();
     req->sink = [&, live](const char* data, size_t n) {
@@ -254,6 +260,7 @@ Result GetToFile(const QString& url, const QString& hostPath)
             return true; // an error page is not the file
         written += qint64(n);
         if (written > cap) {
+            r.tooLarge = true;
             r.error = QStringLiteral("下载的文件超过 %1 字节").arg(cap);
             return false;
         }

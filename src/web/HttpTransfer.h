@@ -4,7 +4,10 @@
 // connection, never sent again by the transport; a connection closed before the
 // answer is a failure. No proxy is used, redirects are not followed, only http and
 // https addresses are fetched, and a transfer that moves no data for the transfer
-// time-out ends as a failure.
+// time-out ends as a failure. What the site can make the client hold is bounded: an
+// answer kept in memory by kMaxBodyBytes, a download by the caller's limit or
+// MaxDownloadBytes(); a transfer that passes its bound stops at once as a failure with
+// tooLarge set.
 #include <QByteArray>
 #include <QString>
 
@@ -16,7 +19,12 @@ struct Result {
     QByteArray body;
     QString contentType;
     QString error; // message of the failure
+    bool tooLarge = false; // the answer passed its bound (the transfer was stopped)
 };
+
+// Largest answer kept in memory (the launch data, the answer to the score upload):
+// far above what the site sends, far below what would weigh on the PC.
+inline constexpr qint64 kMaxBodyBytes = qint64(1) << 20; // 1 MiB
 
 // Transfer time-out in ms (default 60000): no data for this long ends a request.
 void SetTransferTimeout(int ms);
@@ -28,10 +36,13 @@ qint64 MaxDownloadBytes();
 // True for an absolute http:// or https:// address with a host.
 bool IsHttpUrl(const QString& url, QString* error = nullptr);
 
-// POST of a form body with the given content type.
+// POST of a form body with the given content type; an answer of more than
+// kMaxBodyBytes is refused (tooLarge).
 Result Post(const QString& url, const QByteArray& body, const QByteArray& contentType);
-// GET streamed into a file (host path): the file appears whole or not at all.
-Result GetToFile(const QString& url, const QString& hostPath);
+// GET streamed into a file (host path): the file appears whole or not at all. A file
+// of more than maxBytes (0: MaxDownloadBytes()) is refused (tooLarge) and nothing of
+// it stays.
+Result GetToFile(const QString& url, const QString& hostPath, qint64 maxBytes = 0);
 
 // The response body decoded by the charset of its content type (UTF-8 by default).
 QString BodyText(const Result& r);

@@ -17,6 +17,7 @@ QString TWebTamry::PostForm(const QString& url)
 {
     // A form of one empty entry encodes as an empty body.
     const webhttp::Result r = webhttp::Post(url, QByteArray(), kFormType);
+    LastAnswerTooLarge = r.tooLarge;
     QString text;
     if (r.ok)
         text = webhttp::BodyText(r);
@@ -31,6 +32,7 @@ QString TWebTamry::PostScores(const QString& json, const QString& url)
 {
     const QByteArray body = QByteArrayLiteral("scores=") + QUrl::toPercentEncoding(json);
     const webhttp::Result r = webhttp::Post(url, body, kFormType);
+    LastAnswerTooLarge = r.tooLarge;
     if (!r.ok) {
         if (Logger)
             Logger->Error(r.error);

@@ -19,6 +19,8 @@ public:
     QString PostScores(const QString& json, const QString& url);
 
     ILogCtrlPtr Logger;
+    // The last post's answer was refused for its size (webhttp::kMaxBodyBytes).
+    bool LastAnswerTooLarge = false;
 
 private:
     QString m_baseUrl;

@@ -12,10 +12,13 @@
 
 #include "common/IniFile.h"
 #include "common/KelPubLib.h"
+#include "common/LaunchAddress.h"
 #include "common/PathUtils.h"
 #include "common/Prompts.h"
+#include "environment/ArchiveExtract.h"
 #include "environment/ChangeJournal.h"
 #include "environment/ChangeRecovery.h"
+#include "environment/Config.h"
 #include "environment/OfficeEarlyStart.h"
 #include "environment/StartApp.h"
 #include "environment/StuDirManage.h"
@@ -134,6 +137,23 @@ qintptr WebOpenUrl(const QString& url)
     if (openUrlHook())
         return openUrlHook()(url);
     return OpenUrl(url);
+}
+
+QString DiskSpacePrompt(const QString& folder, qint64 needed, qint64 free)
+{
+    return QStringLiteral("磁盘空间不足，无法准备试题素材：%1 需要 %2 MB，可用 %3 MB。\r\n"
+                          "系统即将关闭，请清理磁盘后在Tamry网上重新练习本题。")
+        .arg(folder)
+        .arg((needed + (1 << 20) - 1) >> 20)
+        .arg(qMax<qint64>(free, 0) >> 20);
+}
+
+QString DownloadTooLargePrompt(const QString& what, qint64 maxBytes)
+{
+    const QString size = maxBytes >= (1 << 20) ? QStringLiteral("%1 MB").arg(maxBytes >> 20)
+        : maxBytes >= 1024                     ? QStringLiteral("%1 KB").arg(maxBytes >> 10)
+                                               : QStringLiteral("%1 字节").arg(maxBytes);
+    return QStringLiteral("%1过大（超过%2），已拒绝下载").arg(what, size);
 }
 
 bool NewerClientRequired(const QString& required, const QString& local)
@@ -259,8 +279,10 @@ bool TwebServer::CheckVersion()
     }
 }
 
-bool TwebServer::DownloadToFile(const QString& url, const QString& path)
+bool TwebServer::DownloadToFile(const QString& url, const QString& path, qint64 maxBytes, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     clearAttributes(path);
     const QString host = win::toHost(path);
     if (pathutil::FileExists(path) && !QFile::remove(host)) {
@@ -268,8 +290,10 @@ bool TwebServer::DownloadToFile(const QString& url, const QString& path)
         return false;
     }
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        const webhttp::Result r = webhttp::GetToFile(url, host);
+        const webhttp::Result r = webhttp::GetToFile(url, host, maxBytes);
         if (!r.ok) {
+            if (tooLarge)
+                *tooLarge = r.tooLarge;
             RunLog(QStringLiteral("TwebServer.DownloadToFile ERROR: %1\r\n%2").arg(url, r.error));
             return false;
         }
@@ -297,6 +321,10 @@ bool TwebServer::Download()
 {
     RunLog(QStringLiteral("TwebServer.Download in"));
     const QString response = WebTamry->PostForm(LaunchData);
+    if (response.isEmpty() && WebTamry->LastAnswerTooLarge) {
+        reportAndExit(kLaunchAnswerTooLargePrompt, true, true, true);
+        return false;
+    }
     if (response.isEmpty()) {
         RunLog(response);
         reportAndExit(QStringLiteral("连接Tamry网失败，请检查网络是否可用！"), true, true, true);
@@ -321,6 +349,17 @@ bool TwebServer::Download()
         prompt(QStringLiteral("验证无法通过"));
         return false;
     }
+    // Every address of the launch data belongs to the school's site when one is set
+    // for the PC: nothing is fetched from (or uploaded to) another.
+    const TPaperUrlInfo& urls = PaperInfo.urls;
+    for (const QString& address : {urls.paperurl, urls.stepurl, urls.maturl, urls.url2, urls.callback}) {
+        if (!address.isEmpty() && !AllowedByTheSite(address)) {
+            RunLog(QStringLiteral("试题信息中的地址不属于本机设置的学校网站：") + address);
+            reportAndExit(ForeignAddressPrompt(SiteOfAddress(address), SchoolSite()), true, true, true);
+            return false;
+        }
+    }
+
     // The question's office program starts now, while its files are fetched.
     StartOfficeEarly(PaperInfo.operationtype);
 
@@ -341,22 +380,28 @@ bool TwebServer::Download()
 
     const QString q = QString::number(PaperInfo.questionid);
     const TPaperUrlInfo& u = PaperInfo.urls;
-    if (!DownloadToFile(u.paperurl, d + QStringLiteral("\\Paper.xml"))) {
-        prompt(QStringLiteral("下载试卷失败"));
+    // Each file within its bound (and the bound of every download); a failure names
+    // the file.
+    const auto fetch = [this](const QString& url, const QString& path, const QString& what, qint64 maxBytes) {
+        const qint64 bound = maxBytes > 0 ? qMin(maxBytes, webhttp::MaxDownloadBytes())
+                                          : webhttp::MaxDownloadBytes();
+        bool tooLarge = false;
+        if (DownloadToFile(url, path, bound, &tooLarge))
+            return true;
+        prompt(tooLarge ? DownloadTooLargePrompt(what, bound)
+                        : QStringLiteral("下载") + what + QStringLiteral("失败"));
         return false;
-    }
-    if (!DownloadToFile(u.stepurl, qFolder + q + QStringLiteral(".xml"))) {
-        prompt(QStringLiteral("下载步骤文件失败"));
+    };
+    if (!fetch(u.paperurl, d + QStringLiteral("\\Paper.xml"), QStringLiteral("试卷"), kMaxPaperBytes))
         return false;
-    }
-    if (!u.maturl.isEmpty() && !DownloadToFile(u.maturl, qFolder + q + QStringLiteral(".ZIP"))) {
-        prompt(QStringLiteral("下载素材文件失败"));
+    if (!fetch(u.stepurl, qFolder + q + QStringLiteral(".xml"), QStringLiteral("步骤文件"), kMaxPaperBytes))
         return false;
-    }
-    if (!DownloadToFile(u.url2, qFolder + q + QStringLiteral(".png"))) {
-        prompt(QStringLiteral("下载题目描述文件失败"));
+    if (!u.maturl.isEmpty()
+        && !fetch(u.maturl, qFolder + q + QStringLiteral(".ZIP"), QStringLiteral("素材文件"), 0))
         return false;
-    }
+    if (!fetch(u.url2, qFolder + q + QStringLiteral(".png"), QStringLiteral("题目描述文件"),
+               kMaxPictureBytes))
+        return false;
 
     if (!ReadPaperXml(d + QStringLiteral("\\Paper.xml")))
         return false;
@@ -443,6 +488,8 @@ bool TwebServer::CopyFileToSubjects(const QString& downloadDir)
             return true;
         }
         const QString archive = QStringLiteral("%1\\%2\\%2.zip").arg(d, q);
+        if (!MaterialFits(archive))
+            return false;
         if (IsBrowserQuestion(PaperInfo.operationtype)) {
             target = QStringLiteral("%1\\img2\\operation\\IE").arg(programFolderNoSlash());
             clearAttributes(target);
@@ -490,6 +537,33 @@ bool TwebServer::CopyFileToSubjects(const QString& downloadDir)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TwebServer::MaterialFits(const QString& archive)
+{
+    // Before anything is unpacked: the archive within its bounds, and room on the disks
+    // for what it unpacks to, once in the unpacking folder and once in each folder the
+    // material is copied to (CopyMaterialTo).
+    const TZipListing listing = ListZipArchive(archive);
+    if (!listing.ok && listing.overLimits) {
+        RunLog(listing.error);
+        reportAndExit(kMaterialTooLargePrompt, true, true, true);
+        return false;
+    }
+    if (!listing.ok)
+        return true; // a broken archive fails its unpacking with the prompt of that
+    const QStringList copies = IsBrowserQuestion(PaperInfo.operationtype)
+        ? QStringList{win::ProgramDir()}
+        : QStringList{win::GetTempPath(), win::ProgramDir(), RunContext().folders.ExamRoot};
+    const TRoomForCopies room = RoomForCopies(copies, listing.unpackedBytes);
+    if (room.ok)
+        return true;
+    RunLog(QStringLiteral("磁盘空间不足：%1 需要 %2 字节，可用 %3 字节")
+               .arg(room.folder)
+               .arg(room.needed)
+               .arg(room.free));
+    reportAndExit(DiskSpacePrompt(room.folder, room.needed, room.free), true, true, true);
+    return false;
 }
 
 bool TwebServer::CopyMaterialTo(const QString& practiceDir)

@@ -15,6 +15,23 @@
 // The fixed password of the material archives.
 inline constexpr const char* kMaterialPassword = "morvane";
 
+// Bounds of the question's files (the material: webhttp::MaxDownloadBytes()): far
+// above any paper, step file or description picture, far below what would fill the
+// disk or the memory of the readers that read them whole.
+inline constexpr qint64 kMaxPaperBytes = qint64(16) << 20; // Paper.xml and the step file
+inline constexpr qint64 kMaxPictureBytes = qint64(32) << 20; // the description picture
+
+// The refusals of what is too large: the launch data, and a question file (what it
+// is, its bound in bytes).
+inline const QString kLaunchAnswerTooLargePrompt = QStringLiteral(
+    "Tamry网返回的试题信息过大，已拒绝接收，程序将退出！");
+QString DownloadTooLargePrompt(const QString& what, qint64 maxBytes);
+// The refusals of a material: over the archive's bounds (environment/ArchiveExtract.h),
+// too large for the free space of a folder it goes to.
+inline const QString kMaterialTooLargePrompt = QStringLiteral(
+    "试题素材过大，已拒绝解压！\r\n系统即将关闭，请在Tamry网上重新练习本题。");
+QString DiskSpacePrompt(const QString& folder, qint64 needed, qint64 free);
+
 // How the website client reports a failure that ends the run (the data module's
 // ReportAndExit by default). Tests install a recorder; returns the previous hook.
 using TReportAndExitHook = std::function<void(const QString& text, bool showBox, bool writeLog, bool quit)>;
@@ -63,10 +80,16 @@ public:
     bool CheckVersion();
     bool ClearAndCreateQuestionidDir();
     bool CopyFileToSubjects(const QString& downloadDir);
+    // The material archive within its bounds and with room for its unpacking and its
+    // copies; else the refusal's prompt, the application ends and false.
+    bool MaterialFits(const QString& archive);
     bool CopyMaterialTo(const QString& practiceDir);
     // Program folder + "subjects\Q\Q.png" when that file exists, else "".
     QString GetPicturePath() const;
-    bool DownloadToFile(const QString& url, const QString& path);
+    // Fetches url into the file path (a Windows path), whole or not at all; a file of
+    // more than maxBytes (0: webhttp::MaxDownloadBytes()) is refused with *tooLarge set.
+    bool DownloadToFile(const QString& url, const QString& path, qint64 maxBytes = 0,
+                        bool* tooLarge = nullptr);
     bool ReadPaperXml(const QString& fileName);
     QString GetOpPathByOpId(int type);
 

@@ -70,7 +70,7 @@ TEST(FirefoxPolicy, OurHandlerAndSiteAreMergedAndTakenOutWithoutTouchingOthers)
     };
     for (const auto& c : cases) {
         QString error;
-        const QByteArray merged = MergeFirefoxPolicy(c.existing, "https://school.example",
+        const QByteArray merged = MergeFirefoxPolicy(c.existing, QStringList{"https://school.example"},
                                                      "/usr/lib/pravik/prjPractice", &error);
         ASSERT_TRUE(error.isEmpty()) << c.name;
         // Without the site's permission Firefox asks before it starts the handler.
@@ -108,7 +108,8 @@ TEST(FirefoxPolicy, OurHandlerAndSiteAreMergedAndTakenOutWithoutTouchingOthers)
         EXPECT_EQ(back.isEmpty(), before.isEmpty()) << c.name << ": a file of ours only is deleted";
     }
     QString error;
-    EXPECT_TRUE(MergeFirefoxPolicy("{ not json", "https://school.example", "/x", &error).isEmpty());
+    EXPECT_TRUE(
+        MergeFirefoxPolicy("{ not json", QStringList{"https://school.example"}, "/x", &error).isEmpty());
     EXPECT_FALSE(error.isEmpty()) << "a damaged file is refused, not replaced";
     error.clear();
     EXPECT_EQ(RemoveFirefoxPolicy("[1]", &error), QByteArray("[1]"));
@@ -206,6 +207,62 @@ TEST_F(SiteCommand, SetShowAndClear)
     EXPECT_TRUE(QFileInfo(file("/etc/chromium")).isDir()) << "the browser's own folder stays";
     EXPECT_EQ(json(ReadHostFile(file("/etc/firefox/policies/policies.json"))), json(otherAdmin));
     EXPECT_TRUE(win::ReadSiteSettings().isEmpty());
+}
+
+// The school's further origins, listed by the administrator in the site file: shown by
+// the command, given to the browsers with the site, kept when the site is set again
+// and dropped with an old site.
+TEST_F(SiteCommand, FurtherOriginsOfTheSchoolAreShownAllowedAndKeptWithTheirSite)
+{
+    ASSERT_EQ(admin({"site", "https://school.example/tamry"}).code, 0);
+    const QString siteFile = file("/etc/pravik/site.ini");
+    WriteHostFile(
+        siteFile,
+        ReadHostFile(siteFile)
+            + "AllowedOrigins=https://exam.school.example/launch, http://school.example:8716 exam\n");
+
+    Result r = admin({"site"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains(
+        "exercise links from: https://school.example https://exam.school.example http://school.example:8716"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("ignored in AllowedOrigins (no web address): exam")) << r.out.toStdString();
+
+    r = admin({"site", "--refresh"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonArray allowed{"https://school.example", "https://exam.school.example",
+                             "http://school.example:8716"};
+    EXPECT_EQ(json(ReadHostFile(
+                  file("/etc/chromium/policies/managed/pravik.json")))[u"AutoLaunchProtocolsFromOrigins"][0]
+                                                                      [u"allowed_origins"]
+                                                                          .toArray(),
+              allowed);
+    EXPECT_EQ(json(ReadHostFile(file(
+                  "/etc/firefox/policies/policies.json")))[u"policies"][u"AutoLaunchProtocolsFromOrigins"][0]
+                                                          [u"allowed_origins"]
+                                                              .toArray(),
+              allowed);
+
+    const struct {
+        const char* name;
+        const char* site;
+        bool kept;
+    } cases[] = {
+        {"same_site_set_again", "https://school.example/other", true},
+        {"another_site", "https://other.example", false},
+    };
+    for (const auto& c : cases) {
+        r = admin({"site", c.site});
+        EXPECT_EQ(r.code, 0) << c.name << r.err.toStdString();
+        EXPECT_EQ(win::ReadSiteSettings().contains("AllowedOrigins"), c.kept) << c.name;
+        EXPECT_TRUE(r.out.contains(c.kept ? "kept AllowedOrigins=" : "dropped AllowedOrigins="))
+            << c.name << r.out.toStdString();
+    }
+    EXPECT_EQ(json(ReadHostFile(
+                  file("/etc/chromium/policies/managed/pravik.json")))[u"AutoLaunchProtocolsFromOrigins"][0]
+                                                                      [u"allowed_origins"]
+                                                                          .toArray(),
+              QJsonArray{"https://other.example"});
 }
 
 TEST_F(SiteCommand, FirefoxPolicyOfOursOnlyGoesWithTheClear)

@@ -153,6 +153,39 @@ TEST_P(SiteTable, MachineSiteStandsBeforeConfig)
 INSTANTIATE_TEST_SUITE_P(Cases, SiteTable, ::testing::ValuesIn(kSites),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Only the PC's site file restricts where a run fetches from: its site and the
+// further origins it lists; Config.ini and the launch address restrict nothing.
+TEST_F(ConfigTest, AllowedOriginsComeFromThePcsSiteOnly)
+{
+    const QString siteFile = TestEnv::systemRootDir() + "/etc/pravik/site.ini";
+    const struct {
+        const char* name;
+        const char* machine; // site.ini, nullptr = none
+        const char* config;
+        QStringList origins;
+    } cases[] = {
+        {"site_and_a_further_origin",
+         "[LOCAL]\nWebUrl=https://school.example/tamry\nAllowedOrigins=http://exam.school.example:8080/x\n",
+         "",
+         {"https://school.example", "http://exam.school.example:8080"}},
+        {"site_alone", "[LOCAL]\nWebUrl=https://school.example\n", "", {"https://school.example"}},
+        {"config_site_restricts_nothing", nullptr, "WebUrl=http://own.test\r\n", {}},
+        {"further_origins_without_a_site", "[LOCAL]\nAllowedOrigins=https://exam.school.example\n", "", {}},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(siteFile);
+        if (c.machine)
+            WriteHostFile(siteFile, c.machine);
+        writeConfig(QString::fromUtf8(c.config));
+        LaunchData = "http://launch.example/launch/word";
+        ASSERT_TRUE(ReadConfig()) << c.name;
+        EXPECT_EQ(RunContext().site.AllowedOrigins, c.origins) << c.name;
+        EXPECT_EQ(AllowedByTheSite("http://launch.example/launch/word"), c.origins.isEmpty()) << c.name;
+    }
+    QFile::remove(siteFile);
+    LaunchData.clear();
+}
+
 TEST_F(ConfigTest, CheckerDownloadPageFollowsTheSite)
 {
     const QString siteFile = TestEnv::systemRootDir() + "/etc/pravik/site.ini";

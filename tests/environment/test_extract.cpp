@@ -2,7 +2,9 @@
 // and the refusal of archives that would write outside the target or lie.
 #include "EnvTestSupport.h"
 
+#include <QDirIterator>
 #include <QMap>
+#include <functional>
 #include <zip.h>
 #include <sys/stat.h>
 
@@ -327,6 +329,179 @@ TEST_F(ExtractTest, AFailedExtractionWritesNoLogLine)
         EXPECT_FALSE(TDM::ExtractArchive(archive, target, c.password));
         EXPECT_TRUE(log->lines.isEmpty()) << log->lines.join("\n").toStdString();
     }
+}
+
+// An archive of `count` entries that each unpack to the same `entry` bytes, written
+// small: the entry is packed once and its packed bytes are copied into every entry.
+void makeRepeatedZip(const QString& hostPath, int count, const QByteArray& entry,
+                     zip_int32_t method = ZIP_CM_DEFLATE)
+{
+    const QString onePath = hostPath + ".one";
+    makeZip(onePath, {{"one.bin", entry, false, false, false, method}});
+    int err = 0;
+    zip_t* one = zip_open(QFile::encodeName(onePath).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(one, nullptr);
+    zip_t* za = zip_open(QFile::encodeName(hostPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (int i = 0; i < count; ++i) {
+        zip_source_t* src = zip_source_zip(za, one, 0, ZIP_FL_COMPRESSED, 0, -1);
+        ASSERT_NE(src, nullptr) << zip_strerror(za);
+        const QByteArray name = "z/" + QByteArray::number(i) + ".bin";
+        ASSERT_GE(zip_file_add(za, name.constData(), src, 0), 0) << zip_strerror(za);
+    }
+    ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+    zip_close(one);
+    QFile::remove(onePath);
+}
+
+// Random bytes: what deflate cannot pack (photos, packed documents).
+QByteArray noise(qint64 bytes)
+{
+    QByteArray b(bytes, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (qint64 i = 0; i < bytes; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b[i] = char(x);
+    }
+    return b;
+}
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+qint64 bytesBelow(const QString& hostDir)
+{
+    qint64 n = 0;
+    QDirIterator it(hostDir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        n += QFileInfo(it.next()).size();
+    return n;
+}
+
+// The bounds of what a material may unpack to, one row per bound: the listing says
+// whether the archive is over them, and an archive over them writes nothing.
+struct BoundCase {
+    const char* name;
+    std::function<void(const QString& hostPath)> make;
+    TArchiveLimits limits; // the bounds of the row (the defaults unless it is about one)
+    bool overLimits;
+    const char* reason; // in the listing's error ("" when it passes)
+};
+
+TArchiveLimits withTotal(qint64 bytes)
+{
+    TArchiveLimits l;
+    l.maxUnpackedBytes = bytes;
+    return l;
+}
+
+const BoundCase kBounds[] = {
+    {"bomb_of_2048_entries_of_1_MiB_zeros",
+     [](const QString& p) { makeRepeatedZip(p, 2048, QByteArray(kMiB, '\0')); },
+     {},
+     true,
+     "unpacked size above the limit"},
+    {"512_entries_of_1_MiB_zeros_under_the_total_but_over_the_archives_ratio",
+     [](const QString& p) { makeRepeatedZip(p, 512, QByteArray(kMiB, '\0')); },
+     {},
+     true,
+     "compression ratio of the archive above the limit"},
+    {"single_entry_of_64_MiB_zeros_in_bzip2",
+     [](const QString& p) {
+         makeZip(p, {{"zeros.bin", QByteArray(64 * kMiB, '\0'), false, false, false, ZIP_CM_BZIP2}});
+     },
+     {},
+     true,
+     "compression ratio of \"zeros.bin\""},
+    {"total_one_byte_over_the_limit",
+     [](const QString& p) {
+         makeZip(p,
+                 {{"a.bin", noise(600 * 1024), false, false, false, ZIP_CM_STORE},
+                  {"b.bin", noise(424 * 1024 + 1), false, false, false, ZIP_CM_STORE}});
+     },
+     withTotal(kMiB), true, "unpacked size above the limit"},
+    {"total_at_the_limit",
+     [](const QString& p) {
+         makeZip(p,
+                 {{"a.bin", noise(600 * 1024), false, false, false, ZIP_CM_STORE},
+                  {"b.bin", noise(424 * 1024), false, false, false, ZIP_CM_STORE}});
+     },
+     withTotal(kMiB), true, "unpacked size above the limit"},
+    {"total_one_byte_under_the_limit",
+     [](const QString& p) {
+         makeZip(p,
+                 {{"a.bin", noise(600 * 1024), false, false, false, ZIP_CM_STORE},
+                  {"b.bin", noise(424 * 1024 - 1), false, false, false, ZIP_CM_STORE}});
+     },
+     withTotal(kMiB), false, ""},
+    {"a_material_of_documents_pictures_and_a_blank_bitmap",
+     [](const QString& p) {
+         makeZip(p,
+                 {{"docs/", {}, false, true},
+                  {"docs/photo.jpg", noise(6 * kMiB)},
+                  {"docs/notes.txt", QByteArray("第 1 课 文件 文件夹 复制 移动\r\n").repeated(200000)},
+                  {"blank.bmp", QByteArray(4 * kMiB, '\xff')},
+                  {"empty.txt", ""}});
+     },
+     {},
+     false,
+     ""},
+    {"a_material_of_140_MB_mostly_blank_pictures_beyond_the_ratio_floor",
+     [](const QString& p) {
+         // 17 MB that deflate cannot pack, 3 MB of text, and 120 MiB of blank pictures:
+         // far beyond the archive's ratio floor, far below its ratio.
+         QList<ZipEntry> entries{{"bulk/photo.bin", noise(17 * 1000 * 1000)},
+                                 {"bulk/notes.txt", QByteArray("material exercise 练习 ").repeated(100000)}};
+         for (int i = 0; i < 30; ++i)
+             entries.append({"bulk/blank" + QByteArray::number(i) + ".bmp", QByteArray(4 * kMiB, '\xff')});
+         makeZip(p, entries);
+     },
+     {},
+     false,
+     ""},
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+class MaterialBounds : public ExtractTest, public ::testing::WithParamInterface<BoundCase> {
+protected:
+    void TearDown() override
+    {
+        ArchiveLimits() = TArchiveLimits{};
+        ExtractTest::TearDown();
+    }
+};
+
+TEST_P(MaterialBounds, ListingAndUnpackingKeepToThem)
+{
+    const BoundCase& c = GetParam();
+    ArchiveLimits() = c.limits;
+    c.make(host(archive));
+    ASSERT_TRUE(QFileInfo::exists(host(archive)));
+    const TZipListing listing = ListZipArchive(archive);
+    EXPECT_EQ(listing.ok, !c.overLimits) << listing.error.toStdString();
+    EXPECT_EQ(listing.overLimits, c.overLimits);
+    EXPECT_TRUE(listing.error.contains(QString::fromUtf8(c.reason))) << listing.error.toStdString();
+    EXPECT_EQ(TDM::ExtractArchive(archive, target, ""), !c.overLimits);
+    if (c.overLimits)
+        EXPECT_TRUE(treeOf(host(target)).isEmpty()) << "nothing is written before the listing passed";
+    else
+        EXPECT_EQ(listing.unpackedBytes, bytesBelow(host(target)))
+            << "the listing counts what the unpacking writes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaterialBounds, ::testing::ValuesIn(kBounds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExtractTest, TheBombIsSmallOnDiskAndRefusedInMemoryToo)
+{
+    makeRepeatedZip(host(archive), 2048, QByteArray(kMiB, '\0'));
+    const QByteArray bytes = ReadHostFile(host(archive));
+    EXPECT_LT(bytes.size(), 4 * kMiB) << "the bomb of the rows is what a site could send";
+    QString error;
+    EXPECT_FALSE(ReadZipArchive(bytes, "", {}, &error));
+    EXPECT_TRUE(error.contains("unpacked size above the limit")) << error.toStdString();
 }
 
 TEST_F(ExtractTest, MissingOrBrokenArchiveFails)

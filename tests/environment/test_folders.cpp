@@ -201,6 +201,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteTable,
                                            DeleteCase{"KeepFiles", false, true, false, "a.txt|s/|s/b.txt"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The room a material needs: every drive is asked for all copies and the reserve.
+TEST_F(FoldersTest, RoomForCopiesAsksEveryDriveForAllCopies)
+{
+    QDir().mkpath(host("D:\\R"));
+    const qint64 free = win::DiskFree("D:\\R");
+    ASSERT_GT(free, CopiesReserveBytes()) << "the test needs some free space";
+    const qint64 third = (free - CopiesReserveBytes()) / 3;
+    const qint64 margin = free / 20; // what others write meanwhile
+    const struct {
+        const char* name;
+        QStringList folders;
+        qint64 bytesEach;
+        bool ok;
+        const char* lacking; // the folder named when there is no room
+    } cases[] = {
+        {"three_copies_that_fit", {"D:\\", "D:\\R", "D:\\R"}, third - margin, true, ""},
+        {"three_copies_one_too_many", {"D:\\", "D:\\R", "D:\\R"}, third + margin, false, "D:\\"},
+        {"one_copy_of_that_size_fits", {"D:\\R"}, third + margin, true, ""},
+        {"a_drive_that_is_not_ready", {"D:\\R", "Q:\\x"}, 1, false, "Q:\\x"},
+        {"blank_folders_count_for_nothing",
+         {"", " ", "D:\\R"},
+         free - CopiesReserveBytes() - margin,
+         true,
+         ""},
+    };
+    for (const auto& c : cases) {
+        const TRoomForCopies room = RoomForCopies(c.folders, c.bytesEach);
+        EXPECT_EQ(room.ok, c.ok) << c.name;
+        EXPECT_EQ(room.folder, QString::fromUtf8(c.lacking)) << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(room.needed, qint64(c.folders.size()) * c.bytesEach + CopiesReserveBytes()) << c.name;
+        }
+    }
+}
+
 TEST_F(FoldersTest, DoRemoveDirLeavesDriveRootsAlone)
 {
     WriteHostFile(host("C:\\keep.txt"), "k");

@@ -1,7 +1,8 @@
 #pragma once
 // A loopback HTTP server of the tests' own: it reads each request whole and then
 // closes the connection without answering, the way a website that breaks down in
-// the middle of a request does. It counts what arrived on the wire.
+// the middle of a request does (or, with an answer set, sends that answer first). It
+// counts what arrived on the wire.
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -34,6 +35,8 @@ public:
     // The request lines ("POST /x HTTP/1.1") and bodies of the whole requests received.
     QStringList requestLines;
     QStringList bodies;
+    // When not empty: the whole answer (status line, headers, body) to every request.
+    QByteArray answer;
 
 private:
     void read(QTcpSocket* s)
@@ -52,7 +55,9 @@ private:
         requestLines << QString::fromLatin1(buf.left(buf.indexOf("\r\n")));
         bodies << QString::fromLatin1(buf.mid(headEnd + 4, length));
         m_pending.remove(s);
-        s->disconnectFromHost(); // no answer at all
+        if (!answer.isEmpty())
+            s->write(answer);
+        s->disconnectFromHost(); // no answer at all, or what was set
     }
 
     QTcpServer m_server;

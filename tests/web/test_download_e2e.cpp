@@ -11,6 +11,7 @@
 #include "../question/CaptureLog.h"
 #include "support/SiteProcess.h"
 #include "common/IniFile.h"
+#include "environment/StuDirManage.h"
 #include "environment/unDMDB.h"
 #include "platform/WinPaths.h"
 #include "platform/WinShell.h"
@@ -322,8 +323,8 @@ TEST_F(Download, MaterialAboveTheSizeCapLeavesNoFile)
     const bool ok = run.web->Download();
     webhttp::SetMaxDownloadBytes(0);
     EXPECT_FALSE(ok);
-    // The paper is larger than 64 bytes as well: the first download fails, whole.
-    EXPECT_EQ(run.promptTexts(), QStringList{QStringLiteral("下载试卷失败")});
+    // The paper is larger than 64 bytes as well: the first download is refused, whole.
+    EXPECT_EQ(run.promptTexts(), QStringList{QStringLiteral("试卷过大（超过64 字节），已拒绝下载")});
     EXPECT_FALSE(hostFile(run.web->DownloadDir + QStringLiteral("\\Paper.xml")));
     EXPECT_TRUE(QDir(win::toHost(run.web->DownloadDir)).entryList(QDir::Files).isEmpty());
 }
@@ -372,6 +373,120 @@ TEST_F(Download, StaleFilesAreReplaced)
     QFile paper(win::toHost(run.web->DownloadDir + QStringLiteral("\\Paper.xml")));
     ASSERT_TRUE(paper.open(QIODevice::ReadOnly));
     EXPECT_TRUE(paper.readAll().contains("<questionid>6001</questionid>"));
+}
+
+// A material over its bounds, or without room for its copies, is refused before
+// anything is unpacked: the prompt says why, the run ends, no unpacking folder is made.
+TEST_F(Download, MaterialOverItsBoundsOrWithoutRoomIsRefusedBeforeUnpacking)
+{
+    // 2,048 entries of 1 MiB of zeros, each packed once: about 2 MB that unpack to 2 GiB.
+    const QString bombPath = TestEnv::freshDir(QStringLiteral("bomb")) + QStringLiteral("/bomb.zip");
+    {
+        const QString onePath = bombPath + QStringLiteral(".one");
+        int err = 0;
+        zip_t* one = zip_open(QFile::encodeName(onePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(one, nullptr);
+        const QByteArray zeros(1024 * 1024, '\0');
+        zip_file_add(one, "z.bin", zip_source_buffer(one, zeros.constData(), zip_uint64_t(zeros.size()), 0),
+                     0);
+        ASSERT_EQ(zip_close(one), 0);
+        one = zip_open(QFile::encodeName(onePath).constData(), ZIP_RDONLY, &err);
+        zip_t* za = zip_open(QFile::encodeName(bombPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_TRUE(one && za);
+        for (int i = 0; i < 2048; ++i)
+            ASSERT_GE(zip_file_add(za, QByteArray("z/" + QByteArray::number(i)).constData(),
+                                   zip_source_zip(za, one, 0, ZIP_FL_COMPRESSED, 0, -1), 0),
+                      0);
+        ASSERT_EQ(zip_close(za), 0);
+        zip_close(one);
+    }
+    QFile bombFile(bombPath);
+    ASSERT_TRUE(bombFile.open(QIODevice::ReadOnly));
+    const QByteArray bomb = bombFile.readAll();
+    ASSERT_LT(bomb.size(), 4 * 1024 * 1024);
+
+    const struct {
+        const char* name;
+        QByteArray zip;
+        qint64 reserve; // CopiesReserveBytes() of the row
+        QString prompt; // its start
+    } cases[] = {
+        {"bomb_of_2048_entries_of_1_MiB_zeros", bomb, CopiesReserveBytes(), kMaterialTooLargePrompt},
+        {"no_room_for_the_unpacking_and_its_copies", makeZip("a.txt", "morvane"), qint64(1) << 60,
+         QStringLiteral("磁盘空间不足，无法准备试题素材：")},
+    };
+    const qint64 reserve = CopiesReserveBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SiteProcess own(
+            {QStringLiteral("--questions"), questionsWithMaterial(QStringLiteral("word"), c.zip)});
+        ASSERT_FALSE(own.url().isEmpty());
+        DownloadRun run(own.url() + QStringLiteral("/launch/word"));
+        const QString target = win::GetTempPath() + QStringLiteral("subjects\\6001");
+        QDir(win::toHost(target)).removeRecursively();
+        CopiesReserveBytes() = c.reserve;
+        const bool ok = run.web->Download();
+        CopiesReserveBytes() = reserve;
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(run.reports.size(), 1);
+        EXPECT_TRUE(run.reports[0].text.startsWith(c.prompt)) << run.reports[0].text.toStdString();
+        EXPECT_TRUE(run.reports[0].showBox && run.reports[0].quit);
+        EXPECT_TRUE(run.promptTexts().isEmpty()) << "one prompt: the refusal's";
+        EXPECT_FALSE(QFileInfo::exists(win::toHost(target))) << "no unpacking folder is made";
+        EXPECT_FALSE(
+            QFileInfo::exists(win::toHost(win::ProgramDir() + QStringLiteral("subjects\\6001\\a.txt"))));
+    }
+}
+
+// The paper and the step file are read whole: each has a bound of its own, below the
+// bound of every download.
+TEST_F(Download, APaperOverItsBoundIsRefusedWhole)
+{
+    const QString root = questionsWithMaterial(QStringLiteral("word"), makeZip("a.txt", "morvane"));
+    QFile paper(root + QStringLiteral("/word/Paper.xml"));
+    ASSERT_TRUE(paper.open(QIODevice::Append));
+    paper.write(QByteArray(kMaxPaperBytes, ' ')); // blanks after the document
+    paper.close();
+    SiteProcess own({QStringLiteral("--questions"), root});
+    ASSERT_FALSE(own.url().isEmpty());
+    DownloadRun run(own.url() + QStringLiteral("/launch/word"));
+    EXPECT_FALSE(run.web->Download());
+    EXPECT_EQ(run.promptTexts(), QStringList{QStringLiteral("试卷过大（超过16 MB），已拒绝下载")});
+    EXPECT_TRUE(QDir(win::toHost(run.web->DownloadDir)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// With the school's site set, every address of the launch data belongs to it: an
+// address of another site ends the run before any file is fetched.
+TEST_F(Download, AddressesOfTheLaunchDataOfAnotherSiteAreRefused)
+{
+    const struct {
+        const char* name;
+        QStringList origins;
+        bool fetched;
+    } cases[] = {
+        {"no_site_set", {}, true},
+        {"the_site_itself", {site->url()}, true},
+        {"the_site_as_a_further_origin", {QStringLiteral("https://school.example"), site->url()}, true},
+        {"another_school_site", {QStringLiteral("https://school.example")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadRun run(launch(QStringLiteral("word")));
+        RunContext().site.AllowedOrigins = c.origins;
+        const bool ok = run.web->Download();
+        RunContext().site.AllowedOrigins.clear();
+        EXPECT_EQ(ok, c.fetched);
+        EXPECT_EQ(hostFile(run.web->DownloadDir + QStringLiteral("\\Paper.xml")), c.fetched);
+        if (c.fetched)
+            continue;
+        ASSERT_EQ(run.reports.size(), 1);
+        EXPECT_EQ(run.reports[0].text,
+                  QStringLiteral(
+                      "试题信息中的地址来自其他网站：%1\r\n本机只能下载学校Tamry网（https://school.example）"
+                      "的试题，程序将退出！")
+                      .arg(site->url()));
+        EXPECT_TRUE(run.reports[0].showBox && run.reports[0].quit);
+    }
 }
 
 TEST_F(Download, UnsafeOrWrongArchivesAreRefused)

@@ -109,20 +109,19 @@ bool parseObject(const QByteArray& text, QJsonObject* object, QString* error)
     return true;
 }
 
-TSiteReport writePolicies(const QString& site, const QString& handlerPath)
+TSiteReport writePolicies(const QStringList& origins, const QString& handlerPath)
 {
     TSiteReport r;
-    const QString origin = SiteOrigin(site);
     for (const TBrowserPolicy& b : browserPolicies()) {
         if (!installed(b))
             continue;
         const QString file = win::SystemPath(QLatin1String(b.policyFile));
         if (b.kind == PolicyKind::ChromiumFamily) {
-            writeSystemFile(file, ChromiumPolicy(origin), r);
+            writeSystemFile(file, ChromiumPolicy(origins), r);
             continue;
         }
         QString error;
-        const QByteArray merged = MergeFirefoxPolicy(readFile(file), origin, handlerPath, &error);
+        const QByteArray merged = MergeFirefoxPolicy(readFile(file), origins, handlerPath, &error);
         if (!error.isEmpty())
             r.errors << file + QStringLiteral(": ") + error;
         else
@@ -142,10 +141,10 @@ void removeEmptyFolders(QString dir, const QString& stop)
 // (Chromium's and Firefox's name and form are the same), and our rule in it.
 constexpr const char* kAutoLaunch = "AutoLaunchProtocolsFromOrigins";
 
-QJsonObject autoLaunchRule(const QString& origin)
+QJsonObject autoLaunchRule(const QStringList& origins)
 {
     return {{QStringLiteral("protocol"), QLatin1String(kLinkScheme)},
-            {QStringLiteral("allowed_origins"), QJsonArray{origin}}};
+            {QStringLiteral("allowed_origins"), QJsonArray::fromStringList(origins)}};
 }
 
 // The rules of a policies object without ours.
@@ -183,23 +182,20 @@ QString NormaliseSite(const QString& address, QString* error)
     return site;
 }
 
-QString SiteOrigin(const QString& site)
-{
-    const QUrl u(site);
-    return u.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-        .toString(QUrl::FullyEncoded);
-}
+QString SiteOrigin(const QString& site) { return win::WebOrigin(site); }
 
 QString CurrentSite() { return win::ReadSiteSettings().value(QStringLiteral("WebUrl")); }
 
-QByteArray ChromiumPolicy(const QString& origin)
+QStringList CurrentOrigins() { return win::SiteOrigins(win::ReadSiteSettings()); }
+
+QByteArray ChromiumPolicy(const QStringList& origins)
 {
-    const QJsonObject policy{{QLatin1String(kAutoLaunch), QJsonArray{autoLaunchRule(origin)}}};
+    const QJsonObject policy{{QLatin1String(kAutoLaunch), QJsonArray{autoLaunchRule(origins)}}};
     return QJsonDocument(policy).toJson(QJsonDocument::Indented);
 }
 
-QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& origin, const QString& handlerPath,
-                              QString* error)
+QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QStringList& origins,
+                              const QString& handlerPath, QString* error)
 {
     QJsonObject root;
     if (!parseObject(existing, &root, error))
@@ -217,7 +213,7 @@ QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& origin,
     policies.insert(QStringLiteral("Handlers"), handlers);
     // The handler alone still has Firefox ask whether the site may open the link.
     QJsonArray rules = otherAutoLaunchRules(policies);
-    rules.append(autoLaunchRule(origin));
+    rules.append(autoLaunchRule(origins));
     policies.insert(QLatin1String(kAutoLaunch), rules);
     root.insert(QStringLiteral("policies"), policies);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -256,12 +252,24 @@ QByteArray RemoveFirefoxPolicy(const QByteArray& existing, QString* error)
 TSiteReport SetSite(const QString& site, const QString& handlerPath)
 {
     TSiteReport r;
-    const QByteArray text =
-        QByteArray("; The school's website for every user of this PC, written by pravik-admin site.\n[")
+    // The school's further origins belong to its site: kept while the site keeps its
+    // origin, dropped with an old site.
+    const QMap<QString, QString> before = win::ReadSiteSettings();
+    const QString further = before.value(QStringLiteral("AllowedOrigins"));
+    const bool sameSite = win::WebOrigin(before.value(QStringLiteral("WebUrl"))) == SiteOrigin(site);
+    QByteArray text = QByteArray(
+                          "; The school's website for every user of this PC, written by pravik-admin site.\n"
+                          "; Further origins of the school's exercise links: AllowedOrigins=URL URL ...\n[")
         + win::kSiteSection + "]\nWebUrl=" + site.toUtf8() + '\n';
+    if (!further.isEmpty() && sameSite)
+        text += "AllowedOrigins=" + further.toUtf8() + '\n';
     if (!writeSystemFile(win::SystemPath(QLatin1String(win::kSiteSettingsPath)), text, r))
         return r;
-    const TSiteReport p = writePolicies(site, handlerPath);
+    if (!further.isEmpty())
+        r.lines << (sameSite ? QStringLiteral("kept AllowedOrigins=")
+                             : QStringLiteral("dropped AllowedOrigins="))
+                + further;
+    const TSiteReport p = writePolicies(CurrentOrigins(), handlerPath);
     r.lines << p.lines;
     r.errors << p.errors;
     return r;
@@ -269,8 +277,8 @@ TSiteReport SetSite(const QString& site, const QString& handlerPath)
 
 TSiteReport RefreshSitePolicies(const QString& handlerPath)
 {
-    const QString site = CurrentSite();
-    return site.isEmpty() ? TSiteReport{} : writePolicies(site, handlerPath);
+    const QStringList origins = CurrentOrigins();
+    return origins.isEmpty() ? TSiteReport{} : writePolicies(origins, handlerPath);
 }
 
 TSiteReport ClearSite(bool keepSiteFile)
@@ -307,6 +315,13 @@ TSiteReport ClearSite(bool keepSiteFile)
 QStringList DescribeSitePolicies()
 {
     QStringList out;
+    QStringList ignored;
+    const QStringList origins = win::SiteOrigins(win::ReadSiteSettings(), &ignored);
+    if (!origins.isEmpty())
+        out << QStringLiteral("exercise links from: ") + origins.join(QStringLiteral(" "));
+    if (!ignored.isEmpty())
+        out << QStringLiteral("ignored in AllowedOrigins (no web address): ")
+                + ignored.join(QStringLiteral(" "));
     for (const TBrowserPolicy& b : browserPolicies()) {
         const QString file = win::SystemPath(QLatin1String(b.policyFile));
         QString state;

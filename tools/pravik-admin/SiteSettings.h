@@ -16,6 +16,12 @@ QString NormaliseSite(const QString& address, QString* error);
 // The origin of a site ("https://school.example:8443"): what the browser policies name.
 QString SiteOrigin(const QString& site);
 
+// The origins the site file allows (win::SiteOrigins): the site's, then the further
+// origins of the school that the administrator lists in the file as
+// "AllowedOrigins=https://exam.school.example https://school.example:8443". The client
+// follows links of these origins only; the policies let each of them open the links.
+QStringList CurrentOrigins();
+
 // The site the site file names, "" when none is set.
 QString CurrentSite();
 
@@ -27,7 +33,9 @@ struct TSiteReport {
 };
 
 // Writes the site file and the policies of every browser installed on the PC.
-// handlerPath is the client program that Firefox starts for the links.
+// handlerPath is the client program that Firefox starts for the links. The further
+// origins of the file stay when the site keeps its origin (the site set again) and go
+// with the old site otherwise; the report says which.
 TSiteReport SetSite(const QString& site, const QString& handlerPath);
 
 // Writes the policies again for the site that is set (after an update of the
@@ -38,14 +46,16 @@ TSiteReport RefreshSitePolicies(const QString& handlerPath);
 // stay) and, unless keepSiteFile, the site file with its folder when that is empty.
 TSiteReport ClearSite(bool keepSiteFile);
 
-// One line per browser: its name and the policy file in force, or why there is none.
+// With a site set, the origins its links may come from and the entries of
+// AllowedOrigins that are no web address; then one line per browser: its name and the
+// policy file in force, or why there is none.
 QStringList DescribeSitePolicies();
 
 // The policy texts (for the tests): the Chromium-family file, and an existing
 // Firefox policies.json with our handler and the origin's permission to open the links
 // merged in or taken out ("" = file to delete; a text that is no JSON object is refused
 // with an error).
-QByteArray ChromiumPolicy(const QString& origin);
-QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QString& origin, const QString& handlerPath,
-                              QString* error);
+QByteArray ChromiumPolicy(const QStringList& origins);
+QByteArray MergeFirefoxPolicy(const QByteArray& existing, const QStringList& origins,
+                              const QString& handlerPath, QString* error);
 QByteArray RemoveFirefoxPolicy(const QByteArray& existing, QString* error);
