@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -141,9 +142,10 @@ TEST(OfficeProfile, LanguageIsTheAdministratorsChoiceForThePc)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         TestEnv::resetPrefix();
-        if (c.stored)
+        if (c.stored) {
             ASSERT_TRUE(win::RegWriteString(win::Hive::HKLM, kOfficeSettingsKey, kOfficeLanguage,
                                             QString::fromUtf8(c.stored)));
+        }
         EXPECT_EQ(OfficeLanguage(), c.language);
     }
 }
@@ -182,9 +184,10 @@ TEST(OfficeProfile, AnOutdatedTemplateIsMadeAnewAtTheNextStart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        if (c.language)
+        if (c.language) {
             ASSERT_TRUE(win::RegWriteString(win::Hive::HKLM, kOfficeSettingsKey, kOfficeLanguage,
                                             QString::fromUtf8(c.language)));
+        }
         const QString marker = templ + QStringLiteral("/marker");
         WriteHostFile(marker, "the template before this start");
         const QString run = TestEnv::freshDir(QStringLiteral("run-") + QLatin1String(c.row));
@@ -211,8 +214,8 @@ TEST(OfficeProfile, AnOutdatedTemplateIsMadeAnewAtTheNextStart)
 }
 
 // Every way an administrator names the office suite makes a wrapper that starts the
-// exercise's private instance; a suite that cannot run as one (a snap, a Flatpak, a
-// program named like the suite that is none) is refused with the reason.
+// exercise's private instance; a suite that cannot run as one (a snap, a Flatpak) is
+// refused with the reason.
 TEST(OfficeRegistration, EveryWayOfNamingTheSuiteGetsThePrivateInstanceOrTheReasonWhyNot)
 {
     const QString root = TestEnv::freshDir(QStringLiteral("layouts"));
@@ -232,7 +235,6 @@ TEST(OfficeRegistration, EveryWayOfNamingTheSuiteGetsThePrivateInstanceOrTheReas
     writeScript(root + QStringLiteral("/usr/bin/flatpak"), "#!/bin/sh\nexit 0\n");
     writeScript(root + QStringLiteral("/exports/bin/org.libreoffice.LibreOffice"),
                 "#!/bin/sh\nexec /usr/bin/flatpak run --branch=stable org.libreoffice.LibreOffice \"$@\"\n");
-    writeScript(root + QStringLiteral("/other/soffice"), "#!/bin/sh\necho not an office suite\n");
 
     struct Case {
         const char* row;
@@ -255,7 +257,6 @@ TEST(OfficeRegistration, EveryWayOfNamingTheSuiteGetsThePrivateInstanceOrTheReas
          "Flatpak",
          false},
         {"flatpak_exported_script", {root + "/exports/bin/org.libreoffice.LibreOffice"}, "Flatpak", false},
-        {"named_like_the_suite", {root + "/other/soffice"}, "not found to be LibreOffice", false},
     };
     // The suite as Debian installs it, as far as it is installed here.
     for (const char* path : {"/usr/bin/soffice", "/usr/bin/libreoffice", "/usr/bin/lowriter",

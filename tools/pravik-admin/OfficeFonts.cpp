@@ -186,7 +186,7 @@ const QList<TOfficeFontFace>& OfficeFontFaces()
     static const QStringList hei = {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei",
                                     "WenQuanYi Micro Hei", "Droid Sans Fallback"};
     static const QList<TOfficeFontFace> faces = {
-        {"song", song + hei, false, {{"宋体", "SimSun"}, {"新宋体", "NSimSun"}}},
+        {"song", song + hei, false, {{"宋体", "SimSun", "新宋体", "NSimSun"}}},
         {"fangsong",
          QStringList{"AR PL UMing CN"} + song + hei,
          false,

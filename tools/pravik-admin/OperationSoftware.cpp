@@ -470,13 +470,6 @@ QString OfficeInstanceProblem(const QStringList& program)
                               "/usr/bin/lowriter)")
             .arg(program.join(QLatin1Char(' ')));
     }
-    if (namedOffice)
-        return QStringLiteral(
-                   "%1 is not found to be LibreOffice (no program of a libreoffice*/program folder, "
-                   "nor a script that runs one), so it could not run as the exercise's private "
-                   "instance. Register the suite's own program (its program/soffice) or a start "
-                   "script that runs it")
-            .arg(program.join(QLatin1Char(' ')));
     return {};
 }
 
