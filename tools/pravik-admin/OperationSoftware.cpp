@@ -1,5 +1,6 @@
 #include "OperationSoftware.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +12,6 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
-#include <QCryptographicHash>
 #include <QUrl>
 
 #include "OfficeFonts.h"
