@@ -255,6 +255,8 @@ TEST_P(ChineseWriter, ShowsChineseMenusOffersTheQuestionsFontsAndTheFormattedDoc
     ASSERT_EQ(up.size(), 1) << r.describe().toStdString();
     EXPECT_EQ(up.last().value(QStringLiteral("testscore")).toString(), QStringLiteral("10.00"));
     EXPECT_EQ(up.last().value(QStringLiteral("answerevaluation")).toString(), QStringLiteral("完成4/4步"));
+    // Read as the engine reads it (converted by a LibreOffice of the test's own).
+    qputenv("PRAVIK_ENGINE_OFFICE_PROFILE", QFile::encodeName(dir + QStringLiteral("/reader-profile")));
     const doc::ReadResult read = doc::ReadDocument(saved);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     ASSERT_FALSE(read.document.paragraphs.isEmpty());
