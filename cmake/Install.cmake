@@ -88,7 +88,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 # opens pages and folders (xdg-utils, desktop-file-utils).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6, libstdc++6, libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6network6 (>= 6.2), libqt6xml6 (>= 6.2), libqt6sql6 (>= 6.2), libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n, libzip4 | libzip5, libcurl4 | libcurl4t64, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils, desktop-file-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer, libreoffice-calc, libreoffice-impress, python3-uno, chromium")
+# The office programs of the office questions, in the students' language (the Chinese
+# interface and its help), and the free fonts that the fonts questions name are made of
+# (pravik-admin, OfficeFonts.h).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libreoffice-writer, libreoffice-calc, libreoffice-impress, python3-uno, chromium, libreoffice-l10n-zh-cn, libreoffice-help-zh-cn, fonts-noto-cjk, fonts-arphic-ukai, fonts-arphic-uming, fonts-crosextra-carlito, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postinst;${PROJECT_SOURCE_DIR}/packaging/prerm;${PROJECT_SOURCE_DIR}/packaging/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,5 +1,6 @@
 #include "OperationSoftware.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,10 +9,12 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 
+#include "OfficeFonts.h"
 #include "SoftwareRegistry.h"
 #include "platform/WinInstall.h"
 #include "platform/WinPaths.h"
@@ -102,6 +105,9 @@ QString RegisterRole(const TSoftwareRole& role, const QStringList& program, cons
 {
     if (program.isEmpty() || !QFileInfo(program.first()).isExecutable())
         return QStringLiteral("not an executable program: ") + program.value(0);
+    const QString problem = OfficeInstanceProblem(program);
+    if (!problem.isEmpty())
+        return problem;
     if (!QDir().mkpath(wrapperDir()))
         return QStringLiteral("cannot create ") + wrapperDir();
     const QString wrapper = wrapperDir() + QLatin1Char('/') + role.imageName;
@@ -209,18 +215,64 @@ QStringList HostArguments(const QStringList& windowsArguments)
 
 namespace {
 
-// The office suite's programs: those in the suite's own folder, and the start scripts
-// that run its "soffice" (Debian's lowriter, localc, ...).
-bool isOfficeProgram(const QString& path)
+// A program file of an office suite's program folder (/usr/lib/libreoffice/program/,
+// /opt/libreoffice7.6/program/, /opt/openoffice4/program/).
+bool inOfficeProgramFolder(const QString& canonicalPath)
 {
-    const QFileInfo fi(path);
-    if (fi.canonicalFilePath().contains(QLatin1String("/libreoffice/program/")))
-        return true;
-    QFile f(fi.canonicalFilePath());
-    if (fi.size() > 16384 || !f.open(QIODevice::ReadOnly))
-        return false;
+    static const QRegularExpression folder(QStringLiteral("/(libre|open)office[^/]*/program/[^/]+$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return folder.match(canonicalPath).hasMatch();
+}
+
+// The names the suite's programs are started by (soffice, libreoffice, libreoffice7.6,
+// lowriter, ...).
+const QString kOfficeNames = QStringLiteral(
+    "soffice|libreoffice[0-9.]*|openoffice[0-9.]*|lo(?:writer|calc|impress|base|draw|math|web)");
+
+bool isOfficeName(const QString& fileName)
+{
+    static const QRegularExpression name(QStringLiteral("^(?:%1)$").arg(kOfficeNames),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return name.match(fileName).hasMatch();
+}
+
+// The start of a script (a file of at most 16 KB that starts with "#!"); "" for any
+// other file.
+QByteArray scriptHead(const QString& path)
+{
+    QFile f(path);
+    if (QFileInfo(path).size() > 16384 || !f.open(QIODevice::ReadOnly))
+        return {};
     const QByteArray head = f.read(16384);
-    return head.startsWith("#!") && head.contains("/libreoffice/program/soffice");
+    return head.startsWith("#!") ? head : QByteArray();
+}
+
+// The office suite's programs: those in the suite's own folder (or a link to one), and
+// the start scripts that run one by its path or by its name on PATH (Debian's lowriter
+// runs /usr/lib/libreoffice/program/soffice). depth bounds scripts that run scripts.
+bool isOfficeProgram(const QString& path, int depth = 0)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    if (inOfficeProgramFolder(canonical))
+        return true;
+    const QByteArray head = depth < 3 ? scriptHead(canonical) : QByteArray();
+    if (head.isEmpty())
+        return false;
+    static const QRegularExpression word(
+        QStringLiteral("(?:^|[\\s\"'`;|&(=])((?:/[^\\s\"'`;|&()]*/)?(?:%1))(?=[\\s\"'`;|&)]|$)")
+            .arg(kOfficeNames),
+        QRegularExpression::MultilineOption);
+    for (auto it = word.globalMatch(QString::fromUtf8(head)); it.hasNext();) {
+        const QString named = it.next().captured(1);
+        const QString program = named.startsWith(QLatin1Char('/')) ? named
+                                                                   : QStandardPaths::findExecutable(named);
+        if (!program.isEmpty() && QFileInfo(program).canonicalFilePath() != canonical
+            && isOfficeProgram(program, depth + 1))
+            return true;
+    }
+    return false;
 }
 
 QString officeProgram()
@@ -249,9 +301,38 @@ QByteArray runOffice(const QStringList& args, int ms)
 
 QString profileUrl(const QString& folder) { return QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded); }
 
+// The record in a template of the settings it was made with (OfficeTemplateStamp).
+const QString kTemplateStampFile = QStringLiteral("/pravik-template");
+
+// A settings file of the suite with the settings added: a setting the suite wrote at
+// its first start (the interface language of the desktop) gives way to ours. Empty when
+// the text is no settings file.
+QByteArray withSettings(const QByteArray& text, const QByteArray& settings)
+{
+    static const QRegularExpression key(
+        QStringLiteral("<item oor:path=\"([^\"]+)\"><prop oor:name=\"([^\"]+)\""));
+    QSet<QString> ours;
+    for (auto it = key.globalMatch(QString::fromUtf8(settings)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ours.insert(m.captured(1) + QLatin1Char('|') + m.captured(2));
+    }
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n')) {
+        const QRegularExpressionMatch m = key.match(QString::fromUtf8(line));
+        if (m.hasMatch() && ours.contains(m.captured(1) + QLatin1Char('|') + m.captured(2)))
+            continue;
+        out += line + '\n';
+    }
+    out.chop(1);
+    const int end = out.lastIndexOf("</oor:items>");
+    if (end < 0)
+        return {};
+    return out.insert(end, settings);
+}
+
 // The template of the office profile: the suite writes its first-start profile, and
 // the settings are added to it. Made in a folder beside and renamed when complete.
-bool makeOfficeTemplate(const QString& folder, QString* error)
+bool makeOfficeTemplate(const QString& folder, const QString& language, QString* error)
 {
     const QString building = folder + QStringLiteral(".new");
     QDir(building).removeRecursively();
@@ -271,19 +352,26 @@ bool makeOfficeTemplate(const QString& folder, QString* error)
     const QRegularExpressionMatch m = versionPattern.match(
         QString::fromUtf8(runOffice({QStringLiteral("--version")}, 30000)));
     const QString version = m.hasMatch() ? m.captured(1) + '.' + m.captured(2) : QString();
-    const int end = text.lastIndexOf("</oor:items>");
-    if (end < 0) {
+    const QByteArray settings = OfficeProfileSettings(version, QDateTime::currentSecsSinceEpoch(), language);
+    text = withSettings(text, settings);
+    if (text.isEmpty()) {
         if (error)
             *error = QStringLiteral("unexpected office settings file ") + xcu;
         return false;
     }
-    text.insert(end, OfficeProfileSettings(version, QDateTime::currentSecsSinceEpoch()));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) {
         if (error)
             *error = QStringLiteral("cannot write ") + xcu;
         return false;
     }
     f.close();
+    QFile stamp(building + kTemplateStampFile);
+    if (!stamp.open(QIODevice::WriteOnly) || stamp.write(OfficeTemplateStamp(language)) < 0) {
+        if (error)
+            *error = QStringLiteral("cannot write ") + stamp.fileName();
+        return false;
+    }
+    stamp.close();
     QDir(folder).removeRecursively();
     return QDir().rename(building, folder);
 }
@@ -352,7 +440,51 @@ QString InstanceKindOf(const QStringList& program)
     return !program.isEmpty() && isOfficeProgram(program.first()) ? win::kOfficeInstanceKind : QString();
 }
 
-QByteArray OfficeProfileSettings(const QString& version, qint64 nowSeconds)
+QString OfficeInstanceProblem(const QStringList& program)
+{
+    if (program.isEmpty() || !InstanceKindOf(program).isEmpty())
+        return {};
+    const QFileInfo fi(program.first());
+    const QString target = QFileInfo(fi.canonicalFilePath()).fileName();
+    const bool namedOffice = isOfficeName(fi.fileName());
+    // A snap's programs are links to the snap command (/snap/bin/libreoffice).
+    if ((namedOffice && target == QLatin1String("snap"))
+        || (fi.fileName() == QLatin1String("snap") && program.size() > 2 && isOfficeName(program.at(2)))) {
+        return QStringLiteral(
+                   "%1 is LibreOffice of a snap package, which cannot run as the exercise's private "
+                   "instance (the snap cannot read a profile in the user's hidden folders, and its "
+                   "second start hands the document to the user's own LibreOffice). Register the "
+                   "program of the distribution's package instead (apt install libreoffice-writer, "
+                   "then: pravik-admin add word /usr/bin/lowriter)")
+            .arg(program.join(QLatin1Char(' ')));
+    }
+    // Flatpak's start (flatpak run org.libreoffice.LibreOffice, or its exported script).
+    const bool flatpak = fi.fileName() == QLatin1String("flatpak")
+        || scriptHead(fi.canonicalFilePath()).contains("flatpak run");
+    if (flatpak
+        && program.join(QLatin1Char(' ')).contains(QLatin1String("libreoffice"), Qt::CaseInsensitive)) {
+        return QStringLiteral("%1 is LibreOffice of a Flatpak, which cannot run as the exercise's private "
+                              "instance (its profile is the sandbox's, and the program's own switches must "
+                              "follow the application's name). Register the program of the distribution's "
+                              "package instead (apt install libreoffice-writer, then: pravik-admin add word "
+                              "/usr/bin/lowriter)")
+            .arg(program.join(QLatin1Char(' ')));
+    }
+    return {};
+}
+
+QString OfficeLanguage()
+{
+    const QString value = win::RegReadString(win::Hive::HKLM, kOfficeSettingsKey, kOfficeLanguage)
+                              .value_or(QString())
+                              .trimmed();
+    static const QRegularExpression tag(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*$"));
+    if (value.compare(kSystemOfficeLanguage, Qt::CaseInsensitive) == 0)
+        return {};
+    return tag.match(value).hasMatch() ? value : kDefaultOfficeLanguage;
+}
+
+QByteArray OfficeProfileSettings(const QString& version, qint64 nowSeconds, const QString& language)
 {
     auto item = [](const char* path, const char* name, const QByteArray& value) {
         return QByteArray("<item oor:path=\"") + path + "\"><prop oor:name=\"" + name
@@ -371,7 +503,38 @@ QByteArray OfficeProfileSettings(const QString& version, qint64 nowSeconds)
     out += item("/org.openoffice.Office.Recovery/AutoSave", "Enabled", "false");
     out += item("/org.openoffice.Office.Common/Save/Document", "WarnAlienFormat", "false");
     out += item("/org.openoffice.Office.Common/Save/Document", "LoadReadonly", "false");
+    // The student's language: the interface (menus, dialogs and the Chinese font sizes
+    // 二号, 小四 of the size box) ...
+    if (!language.isEmpty()) {
+        out += item("/org.openoffice.Office.Linguistic/General", "UILocale", language.toUtf8());
+        out += item("/org.openoffice.Setup/L10N", "ooLocale", language.toUtf8());
+    }
+    // ... and the locale of a Chinese classroom whatever the desktop's: dates, numbers and
+    // the paper of new documents (A4), Asian text in Chinese, Western text in English.
+    out += item("/org.openoffice.Setup/L10N", "ooSetupSystemLocale", "zh-CN");
+    out += item("/org.openoffice.Office.Linguistic/General", "DefaultLocale", "en-US");
+    out += item("/org.openoffice.Office.Linguistic/General", "DefaultLocale_CJK", "zh-CN");
+    for (const char* option : {"CJKFont", "VerticalText", "AsianTypography", "JapaneseFind", "Ruby",
+                               "ChangeCaseMap", "DoubleLines", "EmphasisMarks", "VerticalCallOut"})
+        out += item("/org.openoffice.Office.Common/I18N/CJK", option, "true");
+    // Writer's default fonts as a Chinese Word has them (the names of OfficeFontFaces).
+    for (const char* use : {"Standard", "List", "Caption", "Index"}) {
+        out += item("/org.openoffice.Office.Writer/DefaultFont", use, "Times New Roman");
+        out += item("/org.openoffice.Office.Writer/DefaultFontCJK", use, "宋体");
+    }
+    out += item("/org.openoffice.Office.Writer/DefaultFont", "Heading", "Arial");
+    out += item("/org.openoffice.Office.Writer/DefaultFontCJK", "Heading", "黑体");
     return out;
+}
+
+QByteArray OfficeTemplateStamp(const QString& language)
+{
+    // The settings without the values of the moment (version and time).
+    return "pravik office template "
+        + QCryptographicHash::hash(OfficeProfileSettings(QString(), 0, language), QCryptographicHash::Sha256)
+              .toHex()
+              .left(16)
+        + '\n';
 }
 
 QStringList PrepareInstance(const QString& kind, QString* error)
@@ -395,8 +558,17 @@ QStringList PrepareInstance(const QString& kind, QString* error)
     if (!lock.lock())
         return {};
     if (!QFileInfo::exists(profile + QStringLiteral("/user/registrymodifications.xcu"))) {
-        if (!QFileInfo::exists(folder) && !makeOfficeTemplate(folder, error))
-            return {};
+        const QString language = OfficeLanguage();
+        QFile stamp(folder + kTemplateStampFile);
+        const bool current = stamp.open(QIODevice::ReadOnly)
+            && stamp.readAll() == OfficeTemplateStamp(language);
+        if (!current) {
+            if (!makeOfficeTemplate(folder, language, error))
+                return {};
+            // The fonts the questions name, unless the machine has them.
+            if (OfficeFontsConfig(win::MachinePrefixDir()).isEmpty())
+                PrepareOfficeFonts(win::PrefixDir(), nullptr);
+        }
         QDir(profile).removeRecursively();
         if (!copyTree(folder, profile)) {
             if (error)
@@ -410,5 +582,10 @@ QStringList PrepareInstance(const QString& kind, QString* error)
     writeStarter(profile);
     lock.unlock();
     waitForStartingSuite(profile, earlier);
+    QString fonts = OfficeFontsConfig(win::PrefixDir());
+    if (fonts.isEmpty())
+        fonts = OfficeFontsConfig(win::MachinePrefixDir());
+    if (!fonts.isEmpty())
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(fonts));
     return {QStringLiteral("-env:UserInstallation=") + profileUrl(profile)};
 }
