@@ -134,6 +134,12 @@ void WebReportAndExit(const QString& text, bool showBox, bool writeLog, bool qui
 
 qintptr WebOpenUrl(const QString& url)
 {
+    // A page the site names (the analysis page) is opened only when it is of the
+    // school's site, as everything the site names is fetched only from there.
+    if (!AllowedByTheSite(url)) {
+        TDM::WriteLog(QStringLiteral("TwebServer.OpenUrl ERROR: a page of another site: ") + url);
+        return win::ERROR_FILE_NOT_FOUND;
+    }
     if (openUrlHook())
         return openUrlHook()(url);
     return OpenUrl(url);

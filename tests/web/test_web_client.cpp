@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "web/HttpTransfer.h"
+#include "environment/unDMDB.h"
 #include "web/webServer.h"
 
 using pravik::test::ScopedMemoryLog;
@@ -226,4 +227,57 @@ TEST(HttpTransfer, RefusesOtherSchemesWithoutFetching)
     const QString target = pravik::test::TestEnv::freshDir(QStringLiteral("scheme")) + QStringLiteral("/x");
     EXPECT_FALSE(webhttp::GetToFile(QStringLiteral("file:///etc/hostname"), target).ok);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// A page the site names is opened in the browser only when it is of the school's site;
+// without a site set, any web page is opened as before.
+TEST(WebOpenUrl, APageOfAnotherSiteIsNotOpenedWhenTheSchoolSetItsSite)
+{
+    struct Row {
+        const char* name;
+        QStringList origins;
+        QString page;
+        bool opened;
+    } rows[] = {
+        {"the_schools_page",
+         {QStringLiteral("https://school.example")},
+         QStringLiteral("https://school.example/analysis?id=1"),
+         true},
+        {"a_further_origin_of_the_school",
+         {QStringLiteral("https://school.example"), QStringLiteral("http://exam.school.example:8080")},
+         QStringLiteral("http://exam.school.example:8080/a"),
+         true},
+        {"another_host",
+         {QStringLiteral("https://school.example")},
+         QStringLiteral("https://evil.example/a"),
+         false},
+        {"another_scheme",
+         {QStringLiteral("https://school.example")},
+         QStringLiteral("http://school.example/a"),
+         false},
+        {"another_port",
+         {QStringLiteral("https://school.example")},
+         QStringLiteral("https://school.example:8443/a"),
+         false},
+        {"user_info",
+         {QStringLiteral("https://school.example")},
+         QStringLiteral("https://x@school.example/a"),
+         false},
+        {"no_site_set", {}, QStringLiteral("https://anywhere.example/a"), true},
+    };
+    const QStringList kept = RunContext().site.AllowedOrigins;
+    QStringList opened;
+    const TOpenUrlHook previous = SetWebOpenUrl([&](const QString& url) -> qintptr {
+        opened << url;
+        return 42;
+    });
+    for (const Row& row : rows) {
+        opened.clear();
+        RunContext().site.AllowedOrigins = row.origins;
+        const qintptr r = WebOpenUrl(row.page);
+        EXPECT_EQ(r > 32, row.opened) << row.name;
+        EXPECT_EQ(opened, row.opened ? QStringList{row.page} : QStringList{}) << row.name;
+    }
+    RunContext().site.AllowedOrigins = kept;
+    SetWebOpenUrl(previous);
 }
