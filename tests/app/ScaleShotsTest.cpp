@@ -1,5 +1,5 @@
 // The toolbar and a prompt on the screens schools have (1366 x 768 at 100 % and 125 %,
-// 1920 x 1080 at 150 %, 2560 x 1440 at 200 %), each screen in a child process of its own
+// 1920 x 1080 at 125 % and 150 %, 2560 x 1440 at 200 %), each screen in a child process of its own
 // on the offscreen platform with a screen of that size and Qt's scale factor: the
 // toolbar sits whole in the bottom-right corner, its picture is drawn at the screen's
 // pixel density, and the prompt is whole on the screen. The pictures are kept in the
@@ -110,9 +110,8 @@ struct ScreenCase {
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 const ScreenCase kScreens[] = {
-    {"1366x768_100", 1366, 768, 100},
-    {"1366x768_125", 1366, 768, 125},
-    {"1920x1080_150", 1920, 1080, 150},
+    {"1366x768_100", 1366, 768, 100},   {"1366x768_125", 1366, 768, 125},
+    {"1920x1080_125", 1920, 1080, 125}, {"1920x1080_150", 1920, 1080, 150},
     {"2560x1440_200", 2560, 1440, 200},
 };
 

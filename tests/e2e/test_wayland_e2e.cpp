@@ -373,19 +373,23 @@ protected:
         ASSERT_TRUE(client.waitForStarted(5000));
     }
 
-    // A further start of the client in the same session hands over: the exercise ends.
+    // The hand-over message of a further start ends the exercise. The client's window
+    // handles are found in its session's runtime folder.
     void endClient()
     {
         if (client.state() == QProcess::NotRunning)
             return;
-        QProcess further;
-        further.setProcessEnvironment(client.processEnvironment());
-        further.setProcessChannelMode(QProcess::ForwardedChannels);
-        further.start(TestEnv::buildBinDir() + QStringLiteral("/prjPractice"), {});
-        const bool handedOver = further.waitForFinished(30000);
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", desktop.session().value(QStringLiteral("XDG_RUNTIME_DIR")).toLocal8Bit());
+        const win::HWND h = win::FindWindow(QStringLiteral("TfrmTool"), QStringLiteral("Pravik"));
+        if (h)
+            win::SendMessage(h, WM_USER_SHOW, 0, 0);
+        if (runtime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", runtime);
         if (!client.waitForFinished(30000)) {
-            stuck = QStringLiteral("hand-over %1; windows shown:")
-                        .arg(QLatin1String(handedOver ? "made" : "not made"));
+            stuck = QStringLiteral("toolbar handle %1; windows shown:").arg(h);
             for (const QString& w : desktop.windowsNamed(QStringLiteral(".")))
                 stuck += QLatin1Char('\n')
                     + desktop.x(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w}).trimmed();
@@ -509,6 +513,7 @@ TEST_P(ToolbarOnWayland, ClientGoesThroughXWaylandAndItsToolbarStaysAboveWriterI
 
     endClient();
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << stuck.toStdString();
+    EXPECT_EQ(client.exitCode(), 0);
     EXPECT_TRUE(
         QTest::qWaitFor([] { return ProcessesMentioning({TestEnv::prefixDir().toUtf8()}).isEmpty(); }, 10000))
         << "an office process outlived the exercise";
