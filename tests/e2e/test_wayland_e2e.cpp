@@ -28,6 +28,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "E2eSupport.h"
 #include "app/AppArt.h"
