@@ -181,6 +181,14 @@ int scaledScreen(const QStringList& args)
                       .arg(r.y())
                       .arg(r.width())
                       .arg(r.height()));
+            // Its pictures (the shared documents, the drives) are drawn for the screen's pixels.
+            for (const QLabel* l : mycp->findChildren<QLabel*>()) {
+                if (!l->pixmap().isNull() && l->isVisible())
+                    check(qFuzzyCompare(l->pixmap().devicePixelRatio(), ratio),
+                          QStringLiteral("My Computer's picture %1 drawn at ratio %2")
+                              .arg(l->objectName())
+                              .arg(l->pixmap().devicePixelRatio()));
+            }
             shoot(mycp, name, QStringLiteral("mycomputer"));
             sim::DestroyWindow(QStringLiteral("TfrmMyCP"));
         }
