@@ -78,7 +78,9 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # student would), and a window manager to test the toolbar's stacking under.
 DESKTOP_PACKAGES=(chromium firefox-esr libreoffice-writer libreoffice-calc libreoffice-impress
                   python3-uno openbox libreoffice-l10n-zh-cn fonts-noto-cjk fonts-arphic-ukai
-                  fonts-arphic-uming fonts-crosextra-carlito fonts-liberation2)
+                  fonts-arphic-uming fonts-crosextra-carlito fonts-liberation2 mutter xwayland pipewire
+                  wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-good
+                  libreoffice-gtk3 qt6-wayland)
 FUZZ_TARGETS=(fuzz_xml fuzz_xml_bytes fuzz_rtzt fuzz_launch fuzz_ini fuzz_ini_bytes fuzz_registry fuzz_registry_bytes
               fuzz_archive fuzz_archive_bytes fuzz_rtf fuzz_delimited fuzz_base64_gbk fuzz_office fuzz_office_bytes)
 

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "simulation/desktop/SimArt.h"
+
 namespace appart {
 
 QFont Font(const QString& family, int pixelSize, bool bold)
@@ -94,7 +96,7 @@ void card(QPainter& p, const QRectF& r, qreal radius)
 
 QPixmap ToolBackground(const QSize& size)
 {
-    QPixmap pm(size);
+    QPixmap pm = simart::Canvas(size); // sharp on a scaled screen
     QPainter p(&pm);
     body(p, size, QColor(0xf7, 0xfb, 0xfc));
     // Title band with the word mark (the window starts 2 pixels above the client).
@@ -121,7 +123,7 @@ QPixmap ToolBackground(const QSize& size)
 
 QPixmap PromptBackground(const QSize& size)
 {
-    QPixmap pm(size);
+    QPixmap pm = simart::Canvas(size); // sharp on a scaled screen
     QPainter p(&pm);
     body(p, size, QColor(0xf6, 0xfa, 0xfc), QColor(0xe4, 0xef, 0xf4));
     titleBand(p, QRect(0, 0, size.width(), 40));
@@ -137,7 +139,7 @@ QPixmap PromptBackground(const QSize& size)
 
 QPixmap NoticeBackground(const QSize& size)
 {
-    QPixmap pm(size);
+    QPixmap pm = simart::Canvas(size); // sharp on a scaled screen
     QPainter p(&pm);
     body(p, size, QColor(0xf8, 0xfb, 0xfc));
     titleBand(p, QRect(0, 0, size.width(), 40));

@@ -6,8 +6,41 @@
 #include <exception>
 
 #include "log/unLogCtrl.h"
+#include "platform/WinDisplaySession.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallChineseQtTexts(); }
+namespace {
+
+// Set for the making of the application object only, so that the programs the client
+// starts find the session as it was.
+bool platformSetForThisProcess = false;
+
+int& PrepareWindowPlatform(int& argc, char** argv)
+{
+    switch (win::ChooseWindowPlatform(win::CurrentDisplaySession(argc, argv))) {
+    case win::TWindowPlatform::X11ThroughXWayland:
+        qputenv("QT_QPA_PLATFORM", win::kX11ThenWaylandPlatform);
+        platformSetForThisProcess = true;
+        break;
+    case win::TWindowPlatform::WaylandWithoutX:
+        qWarning("A Wayland session without an X display: the toolbar cannot stay above other windows");
+        break;
+    case win::TWindowPlatform::QtChoice:
+    case win::TWindowPlatform::UserChoice:
+        break;
+    }
+    return argc;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(PrepareWindowPlatform(argc, argv), argv)
+{
+    if (platformSetForThisProcess) {
+        qunsetenv("QT_QPA_PLATFORM");
+        platformSetForThisProcess = false;
+    }
+    InstallChineseQtTexts();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

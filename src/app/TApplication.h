@@ -9,6 +9,8 @@
 class TApplication : public QApplication {
     Q_OBJECT
 public:
+    // On a Wayland desktop with an X display the windows go through that display (see
+    // platform/WinDisplaySession.h), unless the user chose a platform.
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -195,14 +195,19 @@ void TfrmTool::FormCreate()
     m_created = true;
 }
 
+QPoint ToolbarPlace(const QRect& workArea, const QSize& size)
+{
+    return {qMax(workArea.left(), workArea.x() + workArea.width() - size.width()),
+            qMax(workArea.top(), workArea.y() + workArea.height() - size.height())};
+}
+
 namespace {
 void placeBottomRight(QWidget* w)
 {
     QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
-    const QRect a = s->availableGeometry();
-    w->move(a.x() + a.width() - w->width(), a.y() + a.height() - w->height());
+    w->move(ToolbarPlace(s->availableGeometry(), w->size()));
 }
 } // namespace
 

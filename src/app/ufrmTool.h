@@ -31,6 +31,13 @@ constexpr unsigned WM_PFOK = win::WM_USER + 101; // 0x465, scoring finished
 constexpr unsigned WM_PFFAIL = win::WM_USER + 102; // 0x466, scoring failed
 constexpr unsigned WM_USER_SHOW = win::WM_USER + 111; // 0x46F, a second instance starts
 
+// The toolbar's place: the bottom-right corner of the work area (the screen without its
+// panels), where it stays clear of the office program's menu bar and tool rows at the
+// top. On a work area shorter or narrower than the toolbar (a small screen at a large
+// scale), its top-left stays on the screen: the title strip, by which it is dragged, and
+// its Minimize and Exit buttons.
+QPoint ToolbarPlace(const QRect& workArea, const QSize& size);
+
 // Process-wide flags of the running exercise (set by the start sequence).
 extern bool bPsSteps; // the question's steps contain Photoshop steps
 extern bool bRecentDocs; // recent-documents question (operation type 28)

@@ -347,7 +347,9 @@ TEST_F(MyCPTest, ExplorerTreeAndMyDocumentsProperties)
 }
 
 // My Computer and the Explorer open at their size in the middle of the screen, as the
-// desktop's other windows; a My Computer shown again stays where it was moved.
+// desktop's other windows, but never with their top-left corner off the screen (the
+// test's screen is narrower than they are); a My Computer shown again stays where it was
+// moved.
 TEST_F(MyCPTest, WindowsOpenCentredOnTheScreen)
 {
     struct Case {
@@ -367,7 +369,9 @@ TEST_F(MyCPTest, WindowsOpenCentredOnTheScreen)
         QWidget* w = sim::OpenWindow(c.cls, sim::OpenOptions{false, false, QString::fromLatin1(c.verb)});
         ASSERT_TRUE(w && w->isVisible());
         EXPECT_EQ(w->size(), QSize(854, 642));
-        EXPECT_EQ(w->frameGeometry().topLeft(), screen.center() - QPoint(854 / 2, 642 / 2));
+        const QPoint centred = screen.center() - QPoint(854 / 2, 642 / 2);
+        EXPECT_EQ(w->frameGeometry().topLeft(),
+                  QPoint(qMax(screen.left(), centred.x()), qMax(screen.top(), centred.y())));
     }
     TfrmMyCP* w = open();
     ASSERT_TRUE(w);

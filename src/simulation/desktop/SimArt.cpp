@@ -1,5 +1,6 @@
 #include "simulation/desktop/SimArt.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -152,9 +153,17 @@ void drawLabel(QPainter& p, const QRect& r, const QString& text)
 
 } // namespace
 
+QPixmap Canvas(const QSize& size)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pm((QSizeF(size) * ratio).toSize());
+    pm.setDevicePixelRatio(ratio);
+    return pm;
+}
+
 QPixmap DrawIcon(Icon icon, int size)
 {
-    QPixmap pm(size, size);
+    QPixmap pm = Canvas(QSize(size, size));
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -249,7 +258,7 @@ QPixmap DrawIcon(Icon icon, int size)
 
 QPixmap IconColumn(int height)
 {
-    QPixmap pm(97, qMax(1, height));
+    QPixmap pm = Canvas(QSize(97, qMax(1, height)));
     pm.fill(kDesktopBlue);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -277,7 +286,7 @@ QPixmap IconColumn(int height)
 
 QPixmap FullRecycleBin()
 {
-    QPixmap pm(60, 64);
+    QPixmap pm = Canvas(QSize(60, 64));
     pm.fill(kDesktopBlue);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -292,12 +301,12 @@ QRect ZoneRect(int zone) { return QRect(6 + zone * 83, 4, 80, 66); }
 
 QPixmap ZonesPicture(int selectedZone)
 {
-    QPixmap pm(ZonesPictureSize());
+    QPixmap pm = Canvas(ZonesPictureSize());
     pm.fill(Qt::white);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor(128, 128, 128));
-    p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
+    p.drawRect(QRect(QPoint(), ZonesPictureSize()).adjusted(0, 0, -1, -1));
     const Icon icons[4] = {Icon::Internet, Icon::Intranet, Icon::Trusted, Icon::Restricted};
     const QString names[4] = {QStringLiteral("Internet"), QStringLiteral("本地 Intranet"),
                               QStringLiteral("受信任的站点"), QStringLiteral("受限制的站点")};

@@ -10,6 +10,12 @@ namespace simart {
 
 inline const QColor kDesktopBlue(0, 78, 152);
 
+// An empty picture of a size in window units, with as many pixels as the screen shows
+// for it (its device pixel ratio is the screen's). Drawn with a painter in window units,
+// a picture stays sharp on a scaled screen (125 %, 150 %, 200 %), where a picture of
+// one pixel per unit would be stretched and blurred.
+QPixmap Canvas(const QSize& size);
+
 enum class Icon {
     Computer,
     Network,

@@ -62,10 +62,27 @@ bool AnswerTextIsFor(int dialogType)
 
 QWidget* WindowParent() { return CurrentWindow(QStringLiteral("TfrmOperationMain")); }
 
+namespace {
+
+// The top-left corner for a window at this place, moved onto the screen's available
+// area as far as the window's size allows. A window larger than the area (a fixed-size
+// window on a small screen at a large scale: 854 x 642 on 1366 x 768 at 125 %) keeps its
+// title bar and menus on the screen, where they can be read and the window moved.
+QPoint keptOnScreen(const QRect& a, QPoint at, const QSize& size)
+{
+    at.setX(qBound(a.left(), at.x(), qMax(a.left(), a.x() + a.width() - size.width())));
+    at.setY(qBound(a.top(), at.y(), qMax(a.top(), a.y() + a.height() - size.height())));
+    return at;
+}
+
+} // namespace
+
 void CentreOnScreen(QWidget* w)
 {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect a = screen->availableGeometry();
+        w->move(keptOnScreen(a, a.center() - QPoint(w->width() / 2, w->height() / 2), w->size()));
+    }
 }
 
 void ShowWindow(QWidget* w, const OpenOptions& options, bool centre)
@@ -77,6 +94,17 @@ void ShowWindow(QWidget* w, const OpenOptions& options, bool centre)
     if (centre) {
         w->adjustSize();
         CentreOnScreen(w);
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Placed by the window system as always when it fits on the screen; a window
+        // larger than the screen is placed as centred, its top-left kept on the screen,
+        // or stays where it was moved while its top-left is on the screen.
+        const QRect a = screen->availableGeometry();
+        if (w->isWindow() && (w->width() > a.width() || w->height() > a.height())) {
+            if (!w->testAttribute(Qt::WA_Moved))
+                w->move(keptOnScreen(a, a.center() - QPoint(w->width() / 2, w->height() / 2), w->size()));
+            else if (!a.contains(w->pos()))
+                w->move(keptOnScreen(a, w->pos(), w->size()));
+        }
     }
     if (!options.modal) {
         w->show();

@@ -67,11 +67,13 @@ struct OpenOptions {
 QWidget* WindowParent();
 
 // Moves a top-level window so that it sits in the middle of the primary screen's
-// available area (at its present size).
+// available area (at its present size); one larger than the area keeps its top-left
+// corner on it.
 void CentreOnScreen(QWidget* w);
 
 // Shows a freshly created window as asked: stay-on-top, centred on the screen when
-// `centre`, modal or not. For a modal window this returns once it has closed.
+// `centre`, modal or not; a window larger than the screen keeps its top-left corner on
+// it. For a modal window this returns once it has closed.
 void ShowWindow(QWidget* w, const OpenOptions& options, bool centre = false);
 
 // Destroy-create-show for class T: destroys the window of the class if any, creates

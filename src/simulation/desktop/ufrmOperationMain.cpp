@@ -529,7 +529,7 @@ void TfrmOperationMain::layoutSurface()
     ToolBar2->setGeometry(w - 65, 0, 65, barH);
     ToolBar1->setGeometry(0, 0, w - 65, barH);
     Image1->setGeometry(0, 0, 97, Panel1->height());
-    if (Image1->pixmap().height() != Panel1->height())
+    if (Image1->pixmap().deviceIndependentSize().height() != Panel1->height())
         Image1->setPixmap(simart::IconColumn(Panel1->height()));
 }
 

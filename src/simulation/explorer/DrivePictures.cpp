@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "simulation/desktop/SimArt.h"
 #include "simulation/desktop/SimWindows.h"
 #include "simulation/explorer/ExplorerArt.h"
 
@@ -9,7 +10,7 @@ namespace explorerart {
 
 QPixmap DriveOverviewPicture(const QString& name, bool disabled)
 {
-    QPixmap pm(200, 52);
+    QPixmap pm = simart::Canvas(QSize(200, 52));
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.drawPixmap(4, 2, DiskPicture(48, disabled));
@@ -26,7 +27,7 @@ QIcon DiskListIcon(win::FileIconKind kind, int view)
     switch (view) {
     case 1: {
         // A thumbnail: the icon in a white frame of the 101 x 100 image list.
-        QPixmap pm(101, 100);
+        QPixmap pm = simart::Canvas(QSize(101, 100));
         pm.fill(Qt::white);
         QPainter p(&pm);
         p.setPen(QColor(200, 200, 200));
@@ -35,7 +36,7 @@ QIcon DiskListIcon(win::FileIconKind kind, int view)
         return QIcon(pm);
     }
     case 2: {
-        QPixmap pm(51, 53);
+        QPixmap pm = simart::Canvas(QSize(51, 53));
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.drawPixmap(1, 2, FileIcon(kind, 48));

@@ -93,7 +93,7 @@ void frameAndTitle(QPainter& p, QSize size)
 
 QPixmap FileIcon(win::FileIconKind kind, int size)
 {
-    QPixmap pm(size, size);
+    QPixmap pm = simart::Canvas(QSize(size, size));
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -195,7 +195,7 @@ QPixmap FileIcon(win::FileIconKind kind, int size)
 
 QPixmap ToolIcon(Tool tool, int size)
 {
-    QPixmap pm(size, size);
+    QPixmap pm = simart::Canvas(QSize(size, size));
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -249,7 +249,7 @@ QPixmap ToolIcon(Tool tool, int size)
 
 QPixmap DiskPicture(int size, bool disabled)
 {
-    QPixmap pm(size, size);
+    QPixmap pm = simart::Canvas(QSize(size, size));
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -269,7 +269,7 @@ QPixmap DiskPicture(int size, bool disabled)
 
 QPixmap TaskStrip(QSize size)
 {
-    QPixmap pm(size);
+    QPixmap pm = simart::Canvas(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, size.height());
@@ -314,7 +314,7 @@ QPixmap TaskStrip(QSize size)
 
 QPixmap DrivePropertyPage(QChar drive, QSize size)
 {
-    QPixmap pm(size);
+    QPixmap pm = simart::Canvas(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     frameAndTitle(p, size);
@@ -395,7 +395,7 @@ QPixmap DrivePropertyPage(QChar drive, QSize size)
 
 QPixmap MyDocumentsView(QSize size)
 {
-    QPixmap pm(size);
+    QPixmap pm = simart::Canvas(size);
     pm.fill(Qt::white);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -413,7 +413,7 @@ QPixmap MyDocumentsView(QSize size)
 
 QPixmap MyDocumentsPage(int page, QSize size)
 {
-    QPixmap pm(size);
+    QPixmap pm = simart::Canvas(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRect(QPoint(0, 0), size), QColor(252, 252, 254));
@@ -467,7 +467,7 @@ QPixmap MyDocumentsPage(int page, QSize size)
 
 QPixmap RecycleTaskPane(QSize size)
 {
-    QPixmap pm(size);
+    QPixmap pm = simart::Canvas(size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -488,7 +488,7 @@ QPixmap RecycleTaskPane(QSize size)
 
 QPixmap RecycleDetailsPane(QSize size)
 {
-    QPixmap pm(size);
+    QPixmap pm = simart::Canvas(size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);

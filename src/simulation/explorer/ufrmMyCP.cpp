@@ -205,7 +205,7 @@ void TfrmMyCP::build()
     auto* docs = new QLabel(Panel1);
     docs->setGeometry(16, 34, 200, 52);
     {
-        QPixmap pm(200, 52);
+        QPixmap pm = simart::Canvas(QSize(200, 52));
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.drawPixmap(4, 2, explorerart::FileIcon(win::FileIconKind::Folder, 48));
