@@ -50,9 +50,10 @@ bool StartOfficeEarly(int type)
         RecordExerciseInstances();
         // No document, no start centre, no splash, no document recovery: the instance
         // waits without a window until a document is handed to it.
-        const qint64 pid = win::CreateProcess(QLatin1Char('"') + program
-                                                  + QStringLiteral("\" --nodefault --nologo --norestore"),
-                                              QString(), kEarlyImage);
+        const qint64 pid = win::CreateProcessWithArguments(
+            program,
+            {QStringLiteral("--nodefault"), QStringLiteral("--nologo"), QStringLiteral("--norestore")},
+            QString(), kEarlyImage);
         const win::ProcessGroup group = win::GetProcessGroup(pid);
         if (pid == 0 || !group.isValid())
             return false;
