@@ -29,22 +29,27 @@ QString DecodeFileName(const QString& text)
 
 bool HasExtension(const QString& name) { return !pathutil::ExtractFileExt(name).isEmpty(); }
 
-// The file of the current step, named in para1 or para2 as the type's column says,
-// falling back to the other one (para1 when it names no file with an extension).
-QString StepFileName(const TFileStart& start)
+} // namespace
+
+TStepDocument StepDocument(const TTamryQuestionStepInfo& step, bool documentInPara2, const QString& folder)
 {
-    const TTamryQuestionStepInfo& step = RunContext().steps.CurrentStep;
-    if (start.documentInPara2) {
-        QString name = DecodeFileName(step.para2);
-        if (name.isEmpty())
-            name = DecodeFileName(step.para1);
-        return name;
+    // Named in para1 or para2 as the type's column says, falling back to the other one
+    // (para1 when it names no file with an extension).
+    TStepDocument doc;
+    if (documentInPara2) {
+        doc.name = DecodeFileName(step.para2);
+        if (doc.name.isEmpty())
+            doc.name = DecodeFileName(step.para1);
+    } else {
+        doc.name = DecodeFileName(step.para1);
+        if (!HasExtension(doc.name))
+            doc.name = DecodeFileName(step.para2);
     }
-    QString name = DecodeFileName(step.para1);
-    if (!HasExtension(name))
-        name = DecodeFileName(step.para2);
-    return name;
+    doc.path = DocumentPathInFolder(folder, doc.name);
+    return doc;
 }
+
+namespace {
 
 bool IsScoredStep() { return RunContext().steps.CurrentStep.isscore != QStringLiteral("0"); }
 
@@ -59,24 +64,23 @@ const QString kDocumentNameRefused = QStringLiteral("试题的操作文件名称
 bool OpenFile(const QString& program, const QString& programPath, const QString& folder,
               const TFileStart& start)
 {
-    const QString name = StepFileName(start);
-    if (name.isEmpty()) {
+    const TStepDocument doc = StepDocument(RunContext().steps.CurrentStep, start.documentInPara2, folder);
+    if (doc.name.isEmpty()) {
         TDM::WriteLog(QStringLiteral("TwebServer.OpenSepcialOp: the step names no document"), nullptr,
                       MSG_ERROR);
         TStartApp::Start(programPath);
         return true;
     }
-    const QString document = DocumentPathInFolder(folder, name);
-    if (document.isEmpty()) {
-        const QString fault = DocumentNameFault(name);
+    if (doc.refused()) {
+        const QString fault = DocumentNameFault(doc.name);
         TDM::WriteLog(QStringLiteral("TwebServer.OpenSepcialOp ERROR: document name refused (%1): %2")
                           .arg(fault.isEmpty() ? QStringLiteral("not in the question folder") : fault,
-                               DocumentNameForLog(name)),
+                               DocumentNameForLog(doc.name)),
                       nullptr, MSG_ERROR);
         TDM::ReportAndExit(kDocumentNameRefused, true, true, true);
         return false;
     }
-    StartExerciseProgram(QStringLiteral("open"), program, QStringList{document}, win::SW_SHOWNORMAL);
+    StartExerciseProgram(QStringLiteral("open"), program, doc.arguments(), win::SW_SHOWNORMAL);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 
@@ -647,5 +648,82 @@ TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ToolbarOverOffice, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "openbox" : "none"); });
+
+// A crafted question whose step names its document so that a command line built from
+// it would give the office suite an option of its own, "--accept=...", which opens a
+// listener through which anyone who reaches it runs programs as the student. The
+// exercise refuses the name with a prompt and ends; no listener is opened at that port
+// while the suite (started early for the document) runs, and nothing of it is left.
+struct CraftedName {
+    const char* row;
+    const char* name; // %1: the port
+};
+class CraftedDocumentName : public OfficeExercise, public ::testing::WithParamInterface<CraftedName> { };
+
+TEST_P(CraftedDocumentName, OpensNoListenerAndTheStudentIsTold)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    const QString name = QString::fromUtf8(GetParam().name).arg(port);
+
+    // The word sample with the crafted name in its scored file step.
+    const QString questions = dir + QStringLiteral("/crafted-questions");
+    const QString q = questions + QLatin1Char('/') + m_sample;
+    QDir().mkpath(q);
+    const QString word = questionsDir() + QLatin1Char('/') + m_sample + QLatin1Char('/');
+    for (const QString& f : QDir(word).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(word + f, q + QLatin1Char('/') + f)) << f.toStdString();
+    }
+    QByteArray steps = ReadBytes(q + QStringLiteral("/Step.xml"));
+    ASSERT_TRUE(steps.contains("<para1>tLrM7C5kb2M=</para1>"));
+    steps.replace("<para1>tLrM7C5kb2M=</para1>", "<para1>" + win::toAnsi(name).toBase64() + "</para1>");
+    writeFile(q + QStringLiteral("/Step.xml"), steps);
+    startSite(questions);
+
+    const QRegularExpression listening(QStringLiteral(":%1\\s").arg(port));
+    std::atomic<bool> done{false};
+    bool listened = false, suiteRan = false;
+    QString listeners;
+    std::thread watch([&] {
+        while (!done) {
+            QProcess ss;
+            ss.start(QStringLiteral("ss"), {QStringLiteral("-ltn")});
+            ss.waitForFinished(5000);
+            const QString out = QString::fromUtf8(ss.readAllStandardOutput());
+            const bool running = !processesMentioning(TestEnv::prefixDir()).isEmpty();
+            if (out.contains(listening)) {
+                listened = true;
+                listeners = out;
+            }
+            // Checked while the suite ran: it would have read an option by then.
+            suiteRan = suiteRan || (running && !out.isEmpty());
+            QThread::msleep(50);
+        }
+    });
+    const ClientRun r = runChild(QStringLiteral("exercise"), 120000, launch(m_sample),
+                                 clientEnv(QStringLiteral("exit"), QString()));
+    const bool ended = QTest::qWaitFor([] { return processesMentioning(TestEnv::prefixDir()).isEmpty(); }, 5000);
+    done = true;
+    watch.join();
+
+    EXPECT_FALSE(listened) << "a listener at port " << port.toStdString() << ":\n" << listeners.toStdString();
+    EXPECT_TRUE(suiteRan) << "the office suite never ran while the ports were looked at; "
+                          << r.describe().toStdString();
+    EXPECT_TRUE(r.promptTexts().contains(QStringLiteral("试题的操作文件名称有误，无法打开，程序将退出！")))
+        << r.describe().toStdString();
+    EXPECT_FALSE(r.timedOut) << r.describe().toStdString();
+    EXPECT_TRUE(r.running.isEmpty()) << "the exercise did not run: " << r.describe().toStdString();
+    EXPECT_TRUE(uploadsReceived().isEmpty());
+    EXPECT_TRUE(ended) << "a process of the exercise's office program outlived the exercise";
+    EXPECT_TRUE(x->windowsNamed(QStringLiteral("x.doc")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CraftedDocumentName,
+    ::testing::Values(CraftedName{"tab_then_option", "x.doc\t--accept=socket,host=127.0.0.1,port=%1;urp;"},
+                      CraftedName{"quote_then_option", "x\" --accept=socket,host=127.0.0.1,port=%1;urp; \"y.doc"}),
+    [](const auto& info) { return std::string(info.param.row); });
 
 } // namespace
