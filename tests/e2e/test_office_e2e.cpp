@@ -704,7 +704,8 @@ TEST_P(CraftedDocumentName, OpensNoListenerAndTheStudentIsTold)
     });
     const ClientRun r = runChild(QStringLiteral("exercise"), 120000, launch(m_sample),
                                  clientEnv(QStringLiteral("exit"), QString()));
-    const bool ended = QTest::qWaitFor([] { return processesMentioning(TestEnv::prefixDir()).isEmpty(); }, 5000);
+    const bool ended = QTest::qWaitFor([] { return processesMentioning(TestEnv::prefixDir()).isEmpty(); },
+                                       5000);
     done = true;
     watch.join();
 
@@ -723,7 +724,8 @@ TEST_P(CraftedDocumentName, OpensNoListenerAndTheStudentIsTold)
 INSTANTIATE_TEST_SUITE_P(
     Names, CraftedDocumentName,
     ::testing::Values(CraftedName{"tab_then_option", "x.doc\t--accept=socket,host=127.0.0.1,port=%1;urp;"},
-                      CraftedName{"quote_then_option", "x\" --accept=socket,host=127.0.0.1,port=%1;urp; \"y.doc"}),
+                      CraftedName{"quote_then_option",
+                                  "x\" --accept=socket,host=127.0.0.1,port=%1;urp; \"y.doc"}),
     [](const auto& info) { return std::string(info.param.row); });
 
 } // namespace
