@@ -652,16 +652,38 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, ToolbarOverOffice, ::testing::Values(tr
 // A crafted question whose step names its document so that a command line built from
 // it would give the office suite an option of its own, "--accept=...", which opens a
 // listener through which anyone who reaches it runs programs as the student. The
-// exercise refuses the name with a prompt and ends; no listener is opened at that port
-// while the suite (started early for the document) runs, and nothing of it is left.
+// exercise refuses the name with a prompt and ends, with no listener at that port and
+// nothing of the office program left. And the registered Writer, started through its
+// wrapper with the words such a command line gave (as the client once did), runs with
+// no listener either: the wrapper passes them on as files.
 struct CraftedName {
     const char* row;
     const char* name; // %1: the port
 };
-class CraftedDocumentName : public OfficeExercise, public ::testing::WithParamInterface<CraftedName> { };
+class CraftedDocumentName : public OfficeExercise, public ::testing::WithParamInterface<CraftedName> {
+protected:
+    // Looks at the listening TCP ports (ss -ltn) until done; true when the port listened.
+    static void watchPort(const QString& port, const std::atomic<bool>& done, bool* listened, QString* seen)
+    {
+        const QRegularExpression listening(QStringLiteral(":%1\\s").arg(port));
+        while (!done) {
+            QProcess ss;
+            ss.start(QStringLiteral("ss"), {QStringLiteral("-ltn")});
+            ss.waitForFinished(5000);
+            const QString out = QString::fromUtf8(ss.readAllStandardOutput());
+            if (out.contains(listening)) {
+                *listened = true;
+                *seen = out;
+            }
+            QThread::msleep(50);
+        }
+    }
+};
 
 TEST_P(CraftedDocumentName, OpensNoListenerAndTheStudentIsTold)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("ss")).isEmpty())
+        GTEST_SKIP() << "ss is needed (package iproute2)";
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const QString port = QString::number(probe.serverPort());
@@ -682,43 +704,58 @@ TEST_P(CraftedDocumentName, OpensNoListenerAndTheStudentIsTold)
     writeFile(q + QStringLiteral("/Step.xml"), steps);
     startSite(questions);
 
-    const QRegularExpression listening(QStringLiteral(":%1\\s").arg(port));
     std::atomic<bool> done{false};
-    bool listened = false, suiteRan = false;
+    bool listened = false;
     QString listeners;
-    std::thread watch([&] {
-        while (!done) {
-            QProcess ss;
-            ss.start(QStringLiteral("ss"), {QStringLiteral("-ltn")});
-            ss.waitForFinished(5000);
-            const QString out = QString::fromUtf8(ss.readAllStandardOutput());
-            const bool running = !processesMentioning(TestEnv::prefixDir()).isEmpty();
-            if (out.contains(listening)) {
-                listened = true;
-                listeners = out;
-            }
-            // Checked while the suite ran: it would have read an option by then.
-            suiteRan = suiteRan || (running && !out.isEmpty());
-            QThread::msleep(50);
-        }
-    });
+    std::thread watch([&] { watchPort(port, done, &listened, &listeners); });
     const ClientRun r = runChild(QStringLiteral("exercise"), 120000, launch(m_sample),
                                  clientEnv(QStringLiteral("exit"), QString()));
     const bool ended = QTest::qWaitFor([] { return processesMentioning(TestEnv::prefixDir()).isEmpty(); },
                                        5000);
     done = true;
     watch.join();
-
     EXPECT_FALSE(listened) << "a listener at port " << port.toStdString() << ":\n" << listeners.toStdString();
-    EXPECT_TRUE(suiteRan) << "the office suite never ran while the ports were looked at; "
-                          << r.describe().toStdString();
     EXPECT_TRUE(r.promptTexts().contains(QStringLiteral("试题的操作文件名称有误，无法打开，程序将退出！")))
         << r.describe().toStdString();
     EXPECT_FALSE(r.timedOut) << r.describe().toStdString();
-    EXPECT_TRUE(r.running.isEmpty()) << "the exercise did not run: " << r.describe().toStdString();
+    EXPECT_TRUE(r.running.isEmpty()) << "the exercise ran: " << r.describe().toStdString();
     EXPECT_TRUE(uploadsReceived().isEmpty());
     EXPECT_TRUE(ended) << "a process of the exercise's office program outlived the exercise";
-    EXPECT_TRUE(x->windowsNamed(QStringLiteral("x.doc")).isEmpty());
+
+    // The registered Writer through its wrapper, given the words that a command line of
+    // the document's path with the name gave (in quotes when it held a blank).
+    const QString document = win::fromHost(dir + QStringLiteral("/work/")) + name;
+    QString line = document;
+    if (line.contains(QLatin1Char(' ')))
+        line = QLatin1Char('"') + line + QLatin1Char('"');
+    const QStringList words = win::SplitCommandLine(QStringLiteral("WINWORD.EXE ") + line).mid(1);
+    ASSERT_GT(words.size(), 1) << "the name gives more than one word";
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x->display());
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("PRAVIK_INSTANCE_DIR"),
+               TestEnv::prefixDir() + QStringLiteral("/instances/crafted"));
+    writer.setProcessEnvironment(env);
+    QDir().mkpath(dir + QStringLiteral("/cwd"));
+    writer.setWorkingDirectory(dir + QStringLiteral("/cwd"));
+    done = false;
+    listened = false;
+    std::thread watchWriter([&] { watchPort(port, done, &listened, &listeners); });
+    writer.start(TestEnv::prefixDir() + QStringLiteral("/programs/WINWORD.EXE"), words);
+    // Writer is up once it shows a window (it tells that the files do not exist); a
+    // listener of --accept opens before that.
+    const bool shown = QTest::qWaitFor([&] { return !x->visibleWindowsNamed(QStringLiteral(".")).isEmpty(); },
+                                       120000);
+    QTest::qWait(3000); // the ports are looked at while Writer runs
+    done = true;
+    watchWriter.join();
+    for (const qint64 pid : processesMentioning(TestEnv::prefixDir()))
+        ::kill(pid_t(pid), SIGKILL);
+    writer.waitForFinished(10000);
+    EXPECT_TRUE(shown) << "Writer showed no window";
+    EXPECT_FALSE(listened) << "Writer listens at port " << port.toStdString() << ":\n"
+                           << listeners.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
