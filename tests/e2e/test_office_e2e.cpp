@@ -23,6 +23,7 @@
 #include "E2eSupport.h"
 #include "platform/Ansi.h"
 #include "platform/WinPaths.h"
+#include "platform/WinProcess.h"
 #include "support/TestEnv.h"
 
 using namespace pravik::test;
