@@ -100,7 +100,7 @@ TEST(AdminWrapper, TheRegisteredWordsAreTheLongestRegisteredCommand)
     } cases[] = {
         {"program_with_its_switch", {"/usr/bin/libreoffice", "--web", "--accept=x"}, 2},
         {"program_alone", {"/usr/bin/lowriter", "--web"}, 1},
-        {"not_registered", {"/usr/bin/soffice", "--headless"}, 1},
+        {"not_registered_runs_as_given", {"/usr/bin/soffice", "--headless"}, 2},
         {"nothing", {}, 0},
     };
     for (const Case& c : cases)

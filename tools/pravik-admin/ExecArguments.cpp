@@ -10,7 +10,9 @@ int RegisteredWordCount(const QStringList& words, const QStringList& registeredC
         if (registeredCommands.contains(words.mid(0, n).join(QLatin1Char(' '))))
             return int(n);
     }
-    return words.isEmpty() ? 0 : 1;
+    // Not a registered program's wrapper (whose words always match its record): an
+    // administrator's own command, run as given.
+    return int(words.size());
 }
 
 QStringList CallerArguments(const QStringList& callerWords, bool officeSuite, const QString& currentDir)

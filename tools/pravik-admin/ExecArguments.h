@@ -8,8 +8,9 @@
 
 // How many of the words (the program and the arguments exec was given) are the
 // program's own registration: the most words whose text, joined by blanks, is one of
-// the registered program commands (as the software records keep them). 1 (the program
-// alone) when none is.
+// the registered program commands (as the software records keep them). A wrapper's
+// words always begin with its record's; words that begin with none are an
+// administrator's own command and count whole.
 int RegisteredWordCount(const QStringList& words, const QStringList& registeredCommands);
 
 // The caller's words as the program gets them: Windows paths become host paths and
