@@ -6,7 +6,7 @@
 
 int RegisteredWordCount(const QStringList& words, const QStringList& registeredCommands)
 {
-    for (qsizetype n = words.size(); n > 1; --n) {
+    for (qsizetype n = words.size(); n >= 1; --n) {
         if (registeredCommands.contains(words.mid(0, n).join(QLatin1Char(' '))))
             return int(n);
     }
