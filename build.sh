@@ -75,14 +75,16 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # The real programs a student's PC has, which the end-to-end tests drive: the browsers
 # that hand a clicked exercise link to the client, the office programs of the office
 # questions (and their scripting bridge, which the tests use to edit a document as a
-# student would), and a window manager to test the toolbar's stacking under.
+# student would), a window manager to test the toolbar's stacking under, and ss
+# (iproute2) to see which ports a program listens on.
 DESKTOP_PACKAGES=(chromium firefox-esr libreoffice-writer libreoffice-calc libreoffice-impress
                   python3-uno openbox libreoffice-l10n-zh-cn fonts-noto-cjk fonts-arphic-ukai
                   fonts-arphic-uming fonts-crosextra-carlito fonts-liberation2 mutter xwayland pipewire
                   wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-good
-                  libreoffice-gtk3 qt6-wayland)
+                  libreoffice-gtk3 qt6-wayland iproute2)
 FUZZ_TARGETS=(fuzz_xml fuzz_xml_bytes fuzz_rtzt fuzz_launch fuzz_ini fuzz_ini_bytes fuzz_registry fuzz_registry_bytes
-              fuzz_archive fuzz_archive_bytes fuzz_rtf fuzz_delimited fuzz_base64_gbk fuzz_office fuzz_office_bytes)
+              fuzz_archive fuzz_archive_bytes fuzz_rtf fuzz_delimited fuzz_base64_gbk fuzz_office fuzz_office_bytes
+              fuzz_docname)
 
 # fuzz_run <seconds>: builds the fuzz targets, runs each on its regression inputs
 # (fuzz/repro/<target>) and then fuzzes it for the given time from its seeds

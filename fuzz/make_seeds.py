@@ -261,3 +261,12 @@ pptx = [('[Content_Types].xml', TYPES),
         ('ppt/slides/_rels/slide1.xml.rels', rels(('rId1', 'slideLayout', '../slideLayouts/slideLayout1.xml'))),
         ('ppt/slideLayouts/slideLayout1.xml', '<p:sldLayout %s type="title"/>' % P)]
 put('corpus', 'fuzz_office_bytes', 'slides.pptx.entries', entries(*pptx))
+
+# --- A step's document name to the program's arguments: a flag byte (bit 0: the name
+# in para2, bit 1: the rest is the para text itself), then the name's GBK bytes ---------
+put('corpus', 'fuzz_docname', 'chinese.bin', b'\x00' + '练习.doc'.encode('gbk'))
+put('corpus', 'fuzz_docname', 'blank-para2.bin', b'\x01' + 'my essay.ppt'.encode('gbk'))
+put('corpus', 'fuzz_docname', 'leading-dash.bin', b'\x00-x.doc')
+put('corpus', 'fuzz_docname', 'tab-option.bin', b'\x00x.doc\t--accept=socket,host=127.0.0.1,port=2002;urp;')
+put('corpus', 'fuzz_docname', 'quote-option.bin', b'\x00x" --accept=socket "y.doc')
+put('corpus', 'fuzz_docname', 'dotdot-text.bin', b'\x02' + base64.b64encode(b'..\\..\\secret.doc'))

@@ -52,9 +52,10 @@ bool StartOfficeEarly(int type)
         // waits without a window until a document is handed to it. Journaled before
         // the start and completed with its session after it.
         const QString intent = RecordProgramStart(kEarlyImage);
-        const qint64 pid = win::CreateProcess(QLatin1Char('"') + program
-                                                  + QStringLiteral("\" --nodefault --nologo --norestore"),
-                                              QString(), kEarlyImage);
+        const qint64 pid = win::CreateProcessWithArguments(
+            program,
+            {QStringLiteral("--nodefault"), QStringLiteral("--nologo"), QStringLiteral("--norestore")},
+            QString(), kEarlyImage);
         CompleteProgramStart(intent, pid);
         return pid != 0 && win::GetProcessGroup(pid).isValid();
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "platform/Ansi.h"
 #include "platform/WinProcess.h"
 #include "environment/StepTableDM.h"
+#include "question/DocumentName.h"
 #include "question/OperationTypes.h"
 #include "question/TQuestion.h"
 
@@ -28,31 +29,59 @@ QString DecodeFileName(const QString& text)
 
 bool HasExtension(const QString& name) { return !pathutil::ExtractFileExt(name).isEmpty(); }
 
-// The file of the current step, named in para1 or para2 as the type's column says,
-// falling back to the other one (para1 when it names no file with an extension).
-QString StepFileName(const TFileStart& start)
+} // namespace
+
+TStepDocument StepDocument(const TTamryQuestionStepInfo& step, bool documentInPara2, const QString& folder)
 {
-    const TTamryQuestionStepInfo& step = RunContext().steps.CurrentStep;
-    if (start.documentInPara2) {
-        QString name = DecodeFileName(step.para2);
-        if (name.isEmpty())
-            name = DecodeFileName(step.para1);
-        return name;
+    // Named in para1 or para2 as the type's column says, falling back to the other one
+    // (para1 when it names no file with an extension).
+    TStepDocument doc;
+    if (documentInPara2) {
+        doc.name = DecodeFileName(step.para2);
+        if (doc.name.isEmpty())
+            doc.name = DecodeFileName(step.para1);
+    } else {
+        doc.name = DecodeFileName(step.para1);
+        if (!HasExtension(doc.name))
+            doc.name = DecodeFileName(step.para2);
     }
-    QString name = DecodeFileName(step.para1);
-    if (!HasExtension(name))
-        name = DecodeFileName(step.para2);
-    return name;
+    doc.path = DocumentPathInFolder(folder, doc.name);
+    return doc;
 }
+
+namespace {
 
 bool IsScoredStep() { return RunContext().steps.CurrentStep.isscore != QStringLiteral("0"); }
 
-void OpenFile(const QString& program, const QString& file)
+// The prompt of a step whose document name cannot name a file of the question's folder.
+const QString kDocumentNameRefused = QStringLiteral("试题的操作文件名称有误，无法打开，程序将退出！");
+
+// Opens the step file's document of the question's folder in the program, the path as
+// its one argument. A step that names no document starts the program without one, as
+// a question without a scored file step does. A name that is no file name of the
+// folder (a control character, a separator, a drive, "..", a quote, ...) is refused:
+// the program is not started, the student is told and the exercise ends. False then.
+bool OpenFile(const QString& program, const QString& programPath, const QString& folder,
+              const TFileStart& start)
 {
-    QString parameter = file;
-    if (parameter.contains(QLatin1Char(' ')))
-        parameter = QLatin1Char('"') + parameter + QLatin1Char('"');
-    StartExerciseProgram(QStringLiteral("open"), program, parameter, win::SW_SHOWNORMAL);
+    const TStepDocument doc = StepDocument(RunContext().steps.CurrentStep, start.documentInPara2, folder);
+    if (doc.name.isEmpty()) {
+        TDM::WriteLog(QStringLiteral("TwebServer.OpenSepcialOp: the step names no document"), nullptr,
+                      MSG_ERROR);
+        TStartApp::Start(programPath);
+        return true;
+    }
+    if (doc.refused()) {
+        const QString fault = DocumentNameFault(doc.name);
+        TDM::WriteLog(QStringLiteral("TwebServer.OpenSepcialOp ERROR: document name refused (%1): %2")
+                          .arg(fault.isEmpty() ? QStringLiteral("not in the question folder") : fault,
+                               DocumentNameForLog(doc.name)),
+                      nullptr, MSG_ERROR);
+        TDM::ReportAndExit(kDocumentNameRefused, true, true, true);
+        return false;
+    }
+    StartExerciseProgram(QStringLiteral("open"), program, doc.arguments(), win::SW_SHOWNORMAL);
+    return true;
 }
 
 } // namespace
@@ -73,10 +102,12 @@ void OpenSepcialOp(int type, const QString& programPath, const QString& operatio
         LaunchRecorder(programPath, folder, question);
         break;
     case TFileStartKind::Document:
-        if (FindStepByKnowledge(start.documentKnowledge) && IsScoredStep())
-            OpenFile(program, folder + StepFileName(start));
-        else
+        if (FindStepByKnowledge(start.documentKnowledge) && IsScoredStep()) {
+            if (!OpenFile(program, programPath, folder, start))
+                return;
+        } else {
             TStartApp::Start(programPath);
+        }
         break;
     case TFileStartKind::DocumentOrRecorder: {
         bool recorderStep = false;
@@ -88,8 +119,8 @@ void OpenSepcialOp(int type, const QString& programPath, const QString& operatio
         if (found && IsScoredStep()) {
             if (recorderStep)
                 LaunchRecorder(programPath, folder, question);
-            else
-                OpenFile(program, folder + StepFileName(start));
+            else if (!OpenFile(program, programPath, folder, start))
+                return;
         } else if (recorderStep) {
             LaunchRecorder(programPath, folder, question);
         } else {

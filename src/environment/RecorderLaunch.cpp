@@ -54,7 +54,7 @@ void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion
     }
     win::KillProcessByName(console);
 
-    if (!StartAndWait(0, program, QString(), true))
+    if (!StartAndWait(0, program, QStringList(), true))
         return;
     TKelPubLib::Delay(100, true);
     TKelPubLib::Delay(500, true);
@@ -82,10 +82,11 @@ void LaunchRecorder(const QString& programPath, const QString& folder, TQuestion
             win::PostMessage(program, kWmCommand, 621, 0);
     }
 
+    // One argument, also when the folder holds blanks.
     const QString parameter = QStringLiteral("-password:vq;path:") + folder + QStringLiteral("\\") + logFile
         + QStringLiteral(";");
-    const qintptr r = StartExerciseProgram(QStringLiteral("open"), win::ProgramDir() + console, parameter,
-                                           win::SW_HIDE);
+    const qintptr r = StartExerciseProgram(QStringLiteral("open"), win::ProgramDir() + console,
+                                           QStringList{parameter}, win::SW_HIDE);
     if (r >= 33)
         Log(title + QStringLiteral("日志记录程序已经唤醒！"));
 }

@@ -3,6 +3,7 @@
 #include "environment/StartApp.h"
 
 #include <mutex>
+#include <type_traits>
 
 #include "common/KelPubLib.h"
 #include "common/PathUtils.h"
@@ -15,20 +16,57 @@
 
 using namespace startapp;
 
-qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QString& parameters, int show,
+namespace {
+
+// ShellExecuteProgram with the platform's start of a list or of a text.
+template <typename Arguments>
+qintptr shellExecuteProgram(const QString& verb, const QString& file, const Arguments& arguments, int show,
                             qint64* pid)
 {
     // The platform's ShellExecute finds a bare program name through App Paths and
     // knows the started process under that name.
-    if (pid) {
-        *pid = 0;
-        qint64 started = 0;
-        if (!win::ShellExecuteEx(verb, file, parameters, QString(), show, &started))
-            return win::ERROR_FILE_NOT_FOUND;
+    qint64 started = 0;
+    bool ok = false;
+    if constexpr (std::is_same_v<Arguments, QStringList>)
+        ok = win::ShellExecuteWithArguments(verb, file, arguments, QString(), show, &started);
+    else
+        ok = win::ShellExecuteEx(verb, file, arguments, QString(), show, &started);
+    if (pid)
         *pid = started;
-        return 42;
-    }
-    return win::ShellExecute(verb, file, parameters, QString(), show);
+    return ok ? 42 : win::ERROR_FILE_NOT_FOUND;
+}
+
+template <typename Arguments>
+qintptr startExerciseProgram(const QString& verb, const QString& file, const Arguments& arguments, int show,
+                             qint64* pid)
+{
+    RecordExerciseInstances();
+    qint64 started = 0;
+    const qintptr r = ShellExecuteProgram(verb, file, arguments, show, &started);
+    if (pid)
+        *pid = started;
+    const win::ProcessGroup group = win::GetProcessGroup(started);
+    if (group.isValid())
+        journal::Record(
+            changekind::ProgramGroup,
+            ProgramGroupData(pathutil::ExtractFileName(file.trimmed()), group.id, group.leaderStart));
+    return r;
+}
+
+} // namespace
+
+qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QStringList& arguments, int show,
+                            qint64* pid)
+{
+    return shellExecuteProgram(verb, file, arguments, show, pid);
+}
+
+qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QString& parameters, int show,
+                            qint64* pid)
+{
+    if (!pid)
+        return win::ShellExecute(verb, file, parameters, QString(), show);
+    return shellExecuteProgram(verb, file, parameters, show, pid);
 }
 
 void RecordExerciseInstances()
@@ -38,20 +76,16 @@ void RecordExerciseInstances()
                    [] { journal::Record(changekind::ProgramInstances, win::ExerciseInstanceDir()); });
 }
 
+qintptr StartExerciseProgram(const QString& verb, const QString& file, const QStringList& arguments, int show,
+                             qint64* pid)
+{
+    return startExerciseProgram(verb, file, arguments, show, pid);
+}
+
 qintptr StartExerciseProgram(const QString& verb, const QString& file, const QString& parameters, int show,
                              qint64* pid)
 {
-    RecordExerciseInstances();
-    qint64 started = 0;
-    const qintptr r = ShellExecuteProgram(verb, file, parameters, show, &started);
-    if (pid)
-        *pid = started;
-    const win::ProcessGroup group = win::GetProcessGroup(started);
-    if (group.isValid())
-        journal::Record(
-            changekind::ProgramGroup,
-            ProgramGroupData(pathutil::ExtractFileName(file.trimmed()), group.id, group.leaderStart));
-    return r;
+    return startExerciseProgram(verb, file, parameters, show, pid);
 }
 
 TStartApp::TStartApp(const QString& path) : TSoftwareStartThread(5000), m_path(path)
@@ -72,28 +106,28 @@ void TStartApp::run()
         const QString path = m_path.trimmed();
         const QString name = pathutil::ExtractFileName(path);
         if (name.toUpper() == QStringLiteral("WINWORD.EXE")) {
-            StartExerciseProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWNORMAL);
+            StartExerciseProgram(QStringLiteral("Open"), path, QStringList(), win::SW_SHOWNORMAL);
         } else if (name.compare(QStringLiteral("ASPServer.exe"), Qt::CaseInsensitive) == 0) {
             SetExerciseProxy(QString(), QString(), false);
-            StartExerciseProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWMAXIMIZED);
+            StartExerciseProgram(QStringLiteral("Open"), path, QStringList(), win::SW_SHOWMAXIMIZED);
             QThread::msleep(200);
-            ShellExecuteProgram(QStringLiteral("Open"), QStringLiteral("iexplore.exe"), LocalSiteUrl(),
-                                win::SW_SHOWMAXIMIZED);
+            ShellExecuteProgram(QStringLiteral("Open"), QStringLiteral("iexplore.exe"),
+                                QStringList{LocalSiteUrl()}, win::SW_SHOWMAXIMIZED);
         } else {
             if (name.compare(QStringLiteral("iexplore.exe"), Qt::CaseInsensitive) == 0)
                 SetExerciseProxy(QStringLiteral("127.0.0.1"), QStringLiteral("8080"), true);
-            StartExerciseProgram(QStringLiteral("Open"), path, QString(), win::SW_SHOWMAXIMIZED);
+            StartExerciseProgram(QStringLiteral("Open"), path, QStringList(), win::SW_SHOWMAXIMIZED);
         }
     } catch (const std::exception& e) {
         Log(QStringLiteral("TStartApp.Execute ERROR: ") + ExceptionText(e));
     }
 }
 
-bool StartAndWait(win::HWND owner, const QString& file, const QString& parameters, bool waitIdle)
+bool StartAndWait(win::HWND owner, const QString& file, const QStringList& arguments, bool waitIdle)
 {
     Q_UNUSED(owner);
     qint64 pid = 0;
-    if (StartExerciseProgram(QStringLiteral("open"), file, parameters, win::SW_SHOWNORMAL, &pid) <= 32)
+    if (StartExerciseProgram(QStringLiteral("open"), file, arguments, win::SW_SHOWNORMAL, &pid) <= 32)
         return false;
     if (!waitIdle || pid == 0)
         return true;

@@ -20,6 +20,12 @@ class TQuestion;
 // ("WINWORD.EXE", "mspaint.exe") is found through its App Paths entry first, as the
 // Windows shell finds it, and its process is known under that name. pid (optional)
 // receives the started process (0 when the request went to the shell opener).
+// The arguments go to the program as a list, each one as one argument whatever it
+// holds: the form for anything that comes from a question or the site (a document's
+// path). The parameter text is split as a Windows command line: only for a fixed text
+// of the client's own.
+qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QStringList& arguments, int show,
+                            qint64* pid = nullptr);
 qintptr ShellExecuteProgram(const QString& verb, const QString& file, const QString& parameters, int show,
                             qint64* pid = nullptr);
 
@@ -30,7 +36,10 @@ void RecordExerciseInstances();
 // Starts a program of the exercise (the operation software, a recorder console) as
 // ShellExecuteProgram does, and records in the change journal the session it leads
 // and the folder of its per-exercise state, so that the close and the next start's
-// recovery end the program with everything it started.
+// recovery end the program with everything it started. Arguments and parameter text as
+// in ShellExecuteProgram.
+qintptr StartExerciseProgram(const QString& verb, const QString& file, const QStringList& arguments, int show,
+                             qint64* pid = nullptr);
 qintptr StartExerciseProgram(const QString& verb, const QString& file, const QString& parameters, int show,
                              qint64* pid = nullptr);
 
@@ -54,7 +63,7 @@ private:
     QString m_path;
 };
 
-bool StartAndWait(win::HWND owner, const QString& file, const QString& parameters, bool waitIdle);
+bool StartAndWait(win::HWND owner, const QString& file, const QStringList& arguments, bool waitIdle);
 bool ShellOpenAndWait(const QString& file, const QString& parameters, int seconds);
 
 // ---------------------------------------------------------------------------

@@ -22,7 +22,7 @@ qintptr OpenUrl(const QString& url)
         }
         qintptr r = win::ShellExecute(QStringLiteral("open"), t, QString(), QString(), win::SW_SHOWNORMAL);
         if (r <= 32)
-            r = ShellExecuteProgram(QStringLiteral("open"), QStringLiteral("iexplore.exe"), t,
+            r = ShellExecuteProgram(QStringLiteral("open"), QStringLiteral("iexplore.exe"), QStringList{t},
                                     win::SW_SHOWNORMAL);
         return r;
     } catch (const std::exception&) {

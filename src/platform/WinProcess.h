@@ -110,6 +110,28 @@ QStringList SplitCommandLine(const QString& commandLine);
 // given. workDir is a Windows path ("" = inherit). Returns the pid, 0 on failure.
 qint64 CreateProcess(const QString& commandLine, const QString& workDir = {}, const QString& imageName = {});
 
+// The Windows command line of a program and its arguments: the program in quotes (as
+// CreateProcess reads its first word: no escapes), each argument written so that
+// CommandLineToArgvW (and SplitCommandLine) give it back unchanged: in quotes when it
+// is empty or holds a blank or a quote, a quote as \", backslashes before a quote and
+// at the end doubled. "" when the program cannot be written (empty, or holds a quote or
+// a line break). One helper for every command line built from a list.
+QString QuoteCommandLineArgument(const QString& argument);
+QString BuildCommandLine(const QString& program, const QStringList& arguments);
+
+// CreateProcess with the arguments as a list: each one reaches the program as one
+// argument, whatever it holds (blanks, tabs, quotes, a leading '-'); nothing is split
+// again. program, workDir and imageName as in CreateProcess.
+qint64 CreateProcessWithArguments(const QString& program, const QStringList& arguments,
+                                  const QString& workDir = {}, const QString& imageName = {});
+
+// The open command of a file type as stored in HKCR ("\"C:\\Office\\WINWORD.EXE\" \"%1\"")
+// for a document: the command split as a Windows command line, then the document put in
+// place of %1 (or %L) inside the word that holds it, so it stays one argument whatever
+// it holds; a command that names neither gets the document as its last argument. The
+// program first; empty for an empty command.
+QStringList ExpandOpenCommand(const QString& command, const QString& document);
+
 constexpr unsigned WAIT_OBJECT_0 = 0;
 constexpr unsigned WAIT_TIMEOUT = 258;
 constexpr unsigned WAIT_FAILED = 0xFFFFFFFFu;
@@ -131,6 +153,10 @@ qintptr ShellExecute(const QString& verb, const QString& file, const QString& pa
 // request was handed to the shell-open command without a process of its own).
 bool ShellExecuteEx(const QString& verb, const QString& file, const QString& params, const QString& dir,
                     int show, qint64* pid);
+// ShellExecuteEx with the parameters as a list of arguments, each passed on as one
+// argument (a document's open command gets them after its own words).
+bool ShellExecuteWithArguments(const QString& verb, const QString& file, const QStringList& arguments,
+                               const QString& dir, int show, qint64* pid);
 
 // Opens a URL, document or folder with the desktop's opener: the command in
 // $PRAVIK_SHELL_OPEN when set, else xdg-open. Windows paths are passed as host paths,

@@ -282,10 +282,53 @@ QStringList SplitCommandLine(const QString& commandLine)
     return out;
 }
 
-qint64 CreateProcess(const QString& commandLine, const QString& workDir, const QString& imageName)
+QString QuoteCommandLineArgument(const QString& argument)
 {
-    const QStringList parts = SplitCommandLine(commandLine);
-    if (parts.isEmpty() || parts.first().trimmed().isEmpty())
+    static const QString special = QStringLiteral(" \t\n\r\v\"");
+    bool plain = !argument.isEmpty();
+    for (const QChar c : argument)
+        plain = plain && !special.contains(c);
+    if (plain)
+        return argument;
+    QString out(QLatin1Char('"'));
+    int backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote escape it: each is doubled and the quote escaped.
+        if (c == QLatin1Char('"'))
+            out += QString(backslashes * 2 + 1, QLatin1Char('\\')) + c;
+        else
+            out += QString(backslashes, QLatin1Char('\\')) + c;
+        backslashes = 0;
+    }
+    // Before the closing quote they are doubled too.
+    out += QString(backslashes * 2, QLatin1Char('\\')) + QLatin1Char('"');
+    return out;
+}
+
+QString BuildCommandLine(const QString& program, const QStringList& arguments)
+{
+    if (program.trimmed().isEmpty() || program.contains(QLatin1Char('"'))
+        || program.contains(QLatin1Char('\n')) || program.contains(QLatin1Char('\r')))
+        return {};
+    QString line = QLatin1Char('"') + program + QLatin1Char('"');
+    for (const QString& a : arguments)
+        line += QLatin1Char(' ') + QuoteCommandLineArgument(a);
+    return line;
+}
+
+namespace {
+
+// Starts the program (a Windows path or a bare name, see CreateProcess) with exactly
+// these arguments, as a program of its own: its own session, default signal handling,
+// the folder of its per-exercise state in its environment.
+qint64 spawnProgram(const QString& programName, const QStringList& arguments, const QString& workDir,
+                    const QString& imageName)
+{
+    if (programName.trimmed().isEmpty())
         return 0;
     QString hostDir;
     if (!workDir.trimmed().isEmpty()) {
@@ -293,14 +336,18 @@ qint64 CreateProcess(const QString& commandLine, const QString& workDir, const Q
         if (hostDir.isEmpty() || !QFileInfo(hostDir).isDir())
             return 0;
     }
-    const QString program = detail::resolveProgram(parts.first().trimmed(), QString());
+    const QString program = detail::resolveProgram(programName.trimmed(), QString());
     if (program.isEmpty())
         return 0;
+    // An argument with a NUL would reach the program cut short: not the one asked for.
+    for (const QString& a : arguments)
+        if (a.contains(QChar(0)))
+            return 0;
 
     QList<QByteArray> args;
     args << QFile::encodeName(program);
-    for (int i = 1; i < parts.size(); ++i)
-        args << parts[i].toUtf8();
+    for (const QString& a : arguments)
+        args << a.toUtf8();
     std::vector<char*> argv;
     for (QByteArray& a : args)
         argv.push_back(a.data());
@@ -350,12 +397,28 @@ qint64 CreateProcess(const QString& commandLine, const QString& workDir, const Q
 
     QString image = imageName.trimmed();
     if (image.isEmpty())
-        image = detail::windowsBaseName(parts.first().trimmed());
+        image = detail::windowsBaseName(programName.trimmed());
     detail::recordImageName(pid, image);
     static int started = 0;
     if (++started % 32 == 0)
         detail::removeStaleRecords();
     return pid;
+}
+
+} // namespace
+
+qint64 CreateProcess(const QString& commandLine, const QString& workDir, const QString& imageName)
+{
+    const QStringList parts = SplitCommandLine(commandLine);
+    if (parts.isEmpty())
+        return 0;
+    return spawnProgram(parts.first(), parts.mid(1), workDir, imageName);
+}
+
+qint64 CreateProcessWithArguments(const QString& program, const QStringList& arguments,
+                                  const QString& workDir, const QString& imageName)
+{
+    return spawnProgram(program, arguments, workDir, imageName);
 }
 
 unsigned WaitForProcess(qint64 pid, int timeoutMs, unsigned* exitCode)

@@ -23,9 +23,6 @@ bool isUrl(const QString& s)
     return url.match(s).hasMatch() && !detail::HasDriveLetter(s);
 }
 
-// The program part of a command line: quoted, without escapes.
-QString quoteProgram(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
-
 // The open command of a document's file type from HKCR, or "".
 QString associationCommand(const QString& fileName, const QString& verb)
 {
@@ -43,7 +40,48 @@ QString associationCommand(const QString& fileName, const QString& verb)
     return cmd.trimmed();
 }
 
+// The arguments of a parameter text, split as a Windows command line after its program.
+QStringList splitArguments(const QString& params)
+{
+    if (params.trimmed().isEmpty())
+        return {};
+    return SplitCommandLine(QStringLiteral("x ") + params).mid(1);
+}
+
+// ShellExecuteEx: the arguments go to a program as they are, and after the words of a
+// document's open command. shellTarget is what the shell's own browser and file manager
+// get when no program is registered for them (the parameter text).
+bool shellExecute(const QString& verb, const QString& file, const QStringList& arguments,
+                  const QString& shellTarget, const QString& dir, qint64* pid);
+
 } // namespace
+
+QStringList ExpandOpenCommand(const QString& command, const QString& document)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[1Ll]"));
+    QStringList parts = SplitCommandLine(command);
+    if (parts.isEmpty())
+        return {};
+    bool placed = false;
+    for (int i = 1; i < parts.size(); ++i) {
+        QString& word = parts[i];
+        if (!word.contains(placeholder))
+            continue;
+        // Word by word, so that nothing of the document is read as command-line syntax.
+        QString out;
+        qsizetype from = 0;
+        for (auto it = placeholder.globalMatch(word); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += word.mid(from, m.capturedStart() - from) + document;
+            from = m.capturedEnd();
+        }
+        word = out + word.mid(from);
+        placed = true;
+    }
+    if (!placed)
+        parts << document;
+    return parts;
+}
 
 bool ShellOpen(const QString& target)
 {
@@ -81,10 +119,11 @@ bool ShellOpen(const QString& target)
     return p.startDetached();
 }
 
-bool ShellExecuteEx(const QString& verb, const QString& file, const QString& params, const QString& dir,
-                    int show, qint64* pid)
+namespace {
+
+bool shellExecute(const QString& verb, const QString& file, const QStringList& arguments,
+                  const QString& shellTarget, const QString& dir, qint64* pid)
 {
-    Q_UNUSED(show);
     if (pid)
         *pid = 0;
     const QString f = file.trimmed();
@@ -127,7 +166,7 @@ bool ShellExecuteEx(const QString& verb, const QString& file, const QString& par
         if (lower == QLatin1String("iexplore.exe") || lower == QLatin1String("iexplore")) {
             // The browser of this platform, with its own profile and the proxy of the
             // Internet Settings; without one the target goes to the desktop's opener.
-            QString target = params.trimmed();
+            QString target = shellTarget.trimmed();
             if (target.size() >= 2 && target.startsWith('"') && target.endsWith('"'))
                 target = target.mid(1, target.size() - 2);
             if (!BrowserProgram().isEmpty()) {
@@ -139,7 +178,7 @@ bool ShellExecuteEx(const QString& verb, const QString& file, const QString& par
             return !target.isEmpty() && ShellOpen(target);
         }
         if (lower == QLatin1String("explorer.exe") || lower == QLatin1String("explorer")) {
-            QString target = params.trimmed();
+            QString target = shellTarget.trimmed();
             if (target.startsWith('/') && target.contains(',') && lower.startsWith('e'))
                 target = target.mid(target.indexOf(',') + 1).trimmed(); // "/e,C:\x", "/select,C:\x"
             if (target.size() >= 2 && target.startsWith('"') && target.endsWith('"'))
@@ -154,31 +193,41 @@ bool ShellExecuteEx(const QString& verb, const QString& file, const QString& par
     if (fi.isDir())
         return ShellOpen(fromHost(fi.absoluteFilePath()));
     if (detail::isExecutableFile(host)) {
-        const QString cmd = quoteProgram(fromHost(host))
-            + (params.trimmed().isEmpty() ? QString() : " " + params);
-        const qint64 started = CreateProcess(cmd, dir.trimmed(), detail::windowsBaseName(f));
+        const qint64 started = CreateProcessWithArguments(fromHost(host), arguments, dir.trimmed(),
+                                                          detail::windowsBaseName(f));
         if (pid)
             *pid = started;
         return started != 0;
     }
     // A document: the open command of its type, else the desktop's opener.
     const QString winDoc = fromHost(fi.absoluteFilePath());
-    QString cmd = associationCommand(fi.fileName(), verb.trimmed());
+    const QString cmd = associationCommand(fi.fileName(), verb.trimmed());
     if (!cmd.isEmpty()) {
-        if (cmd.contains(QLatin1String("%1")))
-            cmd.replace(QLatin1String("%1"), winDoc);
-        else if (cmd.contains(QLatin1String("%L"), Qt::CaseInsensitive))
-            cmd.replace(QRegularExpression(QStringLiteral("%[Ll]")), winDoc);
-        else
-            cmd += " \"" + winDoc + "\"";
-        if (!params.trimmed().isEmpty())
-            cmd += " " + params;
-        const qint64 started = CreateProcess(cmd, dir.trimmed());
+        const QStringList words = ExpandOpenCommand(cmd, winDoc);
+        const qint64 started = words.isEmpty()
+            ? 0
+            : CreateProcessWithArguments(words.first(), words.mid(1) + arguments, dir.trimmed());
         if (pid)
             *pid = started;
         return started != 0;
     }
     return ShellOpen(winDoc);
+}
+
+} // namespace
+
+bool ShellExecuteEx(const QString& verb, const QString& file, const QString& params, const QString& dir,
+                    int show, qint64* pid)
+{
+    Q_UNUSED(show);
+    return shellExecute(verb, file, splitArguments(params), params, dir, pid);
+}
+
+bool ShellExecuteWithArguments(const QString& verb, const QString& file, const QStringList& arguments,
+                               const QString& dir, int show, qint64* pid)
+{
+    Q_UNUSED(show);
+    return shellExecute(verb, file, arguments, arguments.join(QLatin1Char(' ')), dir, pid);
 }
 
 qintptr ShellExecute(const QString& verb, const QString& file, const QString& params, const QString& dir,

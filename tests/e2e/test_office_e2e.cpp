@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 
@@ -22,6 +23,7 @@
 #include "E2eSupport.h"
 #include "platform/Ansi.h"
 #include "platform/WinPaths.h"
+#include "platform/WinProcess.h"
 #include "support/TestEnv.h"
 
 using namespace pravik::test;
@@ -504,8 +506,12 @@ TEST_P(EarlyInstanceOfAStartThatStops, ShowsNoWindowAndEndsWithTheStart)
     warmEnv.insert(QStringLiteral("PRAVIK_INSTANCE_DIR"), dir + QStringLiteral("/warm"));
     warmEnv.insert(QStringLiteral("HOME"), home);
     warm.setProcessEnvironment(warmEnv);
-    warm.start(TestEnv::prefixDir() + QStringLiteral("/programs/WINWORD.EXE"),
-               {QStringLiteral("--headless"), QStringLiteral("--terminate_after_init")});
+    // The suite's options as the administrator's own command: a wrapper passes what its
+    // caller gives as files.
+    warm.start(TestEnv::buildBinDir() + QStringLiteral("/pravik-admin"),
+               {QStringLiteral("exec"), QStringLiteral("--instance"), QStringLiteral("libreoffice"),
+                QStandardPaths::findExecutable(QStringLiteral("soffice")), QStringLiteral("--headless"),
+                QStringLiteral("--terminate_after_init")});
     ASSERT_TRUE(warm.waitForFinished(120000));
     ASSERT_TRUE(QFileInfo::exists(TestEnv::prefixDir() + QStringLiteral("/profiles/libreoffice")));
     if (GetParam().checkerMissing) {
@@ -647,5 +653,121 @@ TEST_P(ToolbarOverOffice, ToolbarStaysAboveTheDocumentWindow)
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ToolbarOverOffice, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "openbox" : "none"); });
+
+// A crafted question whose step names its document so that a command line built from
+// it would give the office suite an option of its own, "--accept=...", which opens a
+// listener through which anyone who reaches it runs programs as the student. The
+// exercise refuses the name with a prompt and ends, with no listener at that port and
+// nothing of the office program left. And the registered Writer, started through its
+// wrapper with the words such a command line gave (as the client once did), runs with
+// no listener either: the wrapper passes them on as files.
+struct CraftedName {
+    const char* row;
+    const char* name; // %1: the port
+};
+class CraftedDocumentName : public OfficeExercise, public ::testing::WithParamInterface<CraftedName> {
+protected:
+    // Looks at the listening TCP ports (ss -ltn) until done; true when the port listened.
+    static void watchPort(const QString& port, const std::atomic<bool>& done, bool* listened, QString* seen)
+    {
+        const QRegularExpression listening(QStringLiteral(":%1\\s").arg(port));
+        while (!done) {
+            QProcess ss;
+            ss.start(QStringLiteral("ss"), {QStringLiteral("-ltn")});
+            ss.waitForFinished(5000);
+            const QString out = QString::fromUtf8(ss.readAllStandardOutput());
+            if (out.contains(listening)) {
+                *listened = true;
+                *seen = out;
+            }
+            QThread::msleep(50);
+        }
+    }
+};
+
+TEST_P(CraftedDocumentName, OpensNoListenerAndTheStudentIsTold)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ss")).isEmpty())
+        GTEST_SKIP() << "ss is needed (package iproute2)";
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    const QString name = QString::fromUtf8(GetParam().name).arg(port);
+
+    // The word sample with the crafted name in its scored file step.
+    const QString questions = dir + QStringLiteral("/crafted-questions");
+    const QString q = questions + QLatin1Char('/') + m_sample;
+    QDir().mkpath(q);
+    const QString word = questionsDir() + QLatin1Char('/') + m_sample + QLatin1Char('/');
+    for (const QString& f : QDir(word).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(word + f, q + QLatin1Char('/') + f)) << f.toStdString();
+    }
+    QByteArray steps = ReadBytes(q + QStringLiteral("/Step.xml"));
+    ASSERT_TRUE(steps.contains("<para1>tLrM7C5kb2M=</para1>"));
+    steps.replace("<para1>tLrM7C5kb2M=</para1>", "<para1>" + win::toAnsi(name).toBase64() + "</para1>");
+    writeFile(q + QStringLiteral("/Step.xml"), steps);
+    startSite(questions);
+
+    std::atomic<bool> done{false};
+    bool listened = false;
+    QString listeners;
+    std::thread watch([&] { watchPort(port, done, &listened, &listeners); });
+    const ClientRun r = runChild(QStringLiteral("exercise"), 120000, launch(m_sample),
+                                 clientEnv(QStringLiteral("exit"), QString()));
+    const bool ended = QTest::qWaitFor([] { return processesMentioning(TestEnv::prefixDir()).isEmpty(); },
+                                       5000);
+    done = true;
+    watch.join();
+    EXPECT_FALSE(listened) << "a listener at port " << port.toStdString() << ":\n" << listeners.toStdString();
+    EXPECT_TRUE(r.promptTexts().contains(QStringLiteral("试题的操作文件名称有误，无法打开，程序将退出！")))
+        << r.describe().toStdString();
+    EXPECT_FALSE(r.timedOut) << r.describe().toStdString();
+    EXPECT_TRUE(r.running.isEmpty()) << "the exercise ran: " << r.describe().toStdString();
+    EXPECT_TRUE(uploadsReceived().isEmpty());
+    EXPECT_TRUE(ended) << "a process of the exercise's office program outlived the exercise";
+
+    // The registered Writer through its wrapper, given the words that a command line of
+    // the document's path with the name gave (in quotes when it held a blank).
+    const QString document = win::fromHost(dir + QStringLiteral("/work/")) + name;
+    QString line = document;
+    if (line.contains(QLatin1Char(' ')))
+        line = QLatin1Char('"') + line + QLatin1Char('"');
+    const QStringList words = win::SplitCommandLine(QStringLiteral("WINWORD.EXE ") + line).mid(1);
+    ASSERT_GT(words.size(), 1) << "the name gives more than one word";
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x->display());
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("PRAVIK_INSTANCE_DIR"),
+               TestEnv::prefixDir() + QStringLiteral("/instances/crafted"));
+    writer.setProcessEnvironment(env);
+    QDir().mkpath(dir + QStringLiteral("/cwd"));
+    writer.setWorkingDirectory(dir + QStringLiteral("/cwd"));
+    done = false;
+    listened = false;
+    std::thread watchWriter([&] { watchPort(port, done, &listened, &listeners); });
+    writer.start(TestEnv::prefixDir() + QStringLiteral("/programs/WINWORD.EXE"), words);
+    // Writer is up once it shows a window (it tells that the files do not exist); a
+    // listener of --accept opens before that.
+    const bool shown = QTest::qWaitFor([&] { return !x->visibleWindowsNamed(QStringLiteral(".")).isEmpty(); },
+                                       120000);
+    QTest::qWait(3000); // the ports are looked at while Writer runs
+    done = true;
+    watchWriter.join();
+    for (const qint64 pid : processesMentioning(TestEnv::prefixDir()))
+        ::kill(pid_t(pid), SIGKILL);
+    writer.waitForFinished(10000);
+    EXPECT_TRUE(shown) << "Writer showed no window";
+    EXPECT_FALSE(listened) << "Writer listens at port " << port.toStdString() << ":\n"
+                           << listeners.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CraftedDocumentName,
+    ::testing::Values(CraftedName{"tab_then_option", "x.doc\t--accept=socket,host=127.0.0.1,port=%1;urp;"},
+                      CraftedName{"quote_then_option",
+                                  "x\" --accept=socket,host=127.0.0.1,port=%1;urp; \"y.doc"}),
+    [](const auto& info) { return std::string(info.param.row); });
 
 } // namespace

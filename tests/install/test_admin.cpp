@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include "ExecArguments.h"
 #include "OperationSoftware.h"
 #include "SoftwareRegistry.h"
 #include "platform/WinInstall.h"
@@ -56,6 +57,54 @@ TEST(AdminWrapper, WindowsArgumentsBecomeHostPaths)
     };
     for (const Case& c : cases)
         EXPECT_EQ(HostArguments(c.in), c.out) << c.row;
+}
+
+// What a wrapper's caller gives is a file, never an option: a word starting with '-'
+// (and for the office suite, which also reads URLs as commands, any word that is no
+// absolute path) becomes the absolute path of a file of that name in the current folder.
+TEST(AdminWrapper, CallersWordsAreFilesNeverOptions)
+{
+    TestEnv::resetPrefix();
+    const QString drive = win::toHost(QStringLiteral("D:\\"));
+    struct Case {
+        const char* row;
+        bool office;
+        QString word;
+        QString out;
+    };
+    const Case cases[] = {
+        {"document_on_a_drive", false, "D:\\1\\练习.doc", drive + "/1/练习.doc"},
+        {"host_path", false, "/srv/a b.doc", "/srv/a b.doc"},
+        {"long_option", false, "--accept=socket,port=2002;urp;", "/cwd/--accept=socket,port=2002;urp;"},
+        {"short_option", false, "-o", "/cwd/-o"},
+        {"option_of_a_path_form", false, "-/../../etc/passwd", "/etc/passwd"},
+        {"plain_word_kept", false, "http://127.0.0.1/site", "http://127.0.0.1/site"},
+        {"tab_in_a_word", false, "x.doc\t--accept", "x.doc\t--accept"},
+        {"office_option", true, "--convert-to", "/cwd/--convert-to"},
+        {"office_macro_url", true, "macro:///Standard.Module1.Run", "/cwd/macro:/Standard.Module1.Run"},
+        {"office_relative_name", true, "a.doc", "/cwd/a.doc"},
+        {"office_document_on_a_drive", true, "D:\\a.doc", drive + "/a.doc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CallerArguments({c.word}, c.office, QStringLiteral("/cwd")), QStringList{c.out}) << c.row;
+}
+
+TEST(AdminWrapper, TheRegisteredWordsAreTheLongestRegisteredCommand)
+{
+    const QStringList registered{QStringLiteral("/usr/bin/libreoffice --web"),
+                                 QStringLiteral("/usr/bin/lowriter")};
+    struct Case {
+        const char* row;
+        QStringList words;
+        int own;
+    } cases[] = {
+        {"program_with_its_switch", {"/usr/bin/libreoffice", "--web", "--accept=x"}, 2},
+        {"program_alone", {"/usr/bin/lowriter", "--web"}, 1},
+        {"not_registered_runs_as_given", {"/usr/bin/soffice", "--headless"}, 2},
+        {"nothing", {}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RegisteredWordCount(c.words, registered), c.own) << c.row;
 }
 
 TEST(AdminRegistration, WordRoleWritesWrapperClassCommandAndAppPaths)

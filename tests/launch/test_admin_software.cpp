@@ -186,3 +186,51 @@ TEST_F(AdminSoftware, OfficeSuiteRunsWithAPrivateProfileCopiedFromATemplate)
     }
     EXPECT_EQ(ReadAll(dir + "/templates"), QByteArray("made\n")) << "the template is made once";
 }
+
+// The wrapper of a registered program passes the words of whoever starts it (the
+// client: a document's path) on as one argument each, and never as an option: a word
+// that starts with '-' reaches the program as the absolute path of a file of that name
+// in the current folder. The program's own registered words stay options.
+TEST_F(AdminSoftware, WrapperPassesTheCallersWordsAsFilesNeverAsOptions)
+{
+    // A web editor registered with a switch of its own; it records its arguments, each
+    // ended by a NUL.
+    const QString editor = pathDir + "/webeditor";
+    writeScript(editor,
+                "printf '%s\\000' \"$@\" > '" + dir + "/argv.tmp'\nmv '" + dir + "/argv.tmp' '" + dir
+                    + "/argv'\n");
+    ASSERT_EQ(admin({"add", "frontpage", editor, "--web"}), 0);
+    const QString wrapper = machine + "/programs/FRONTPG.EXE";
+    const QString here = dir + "/cwd";
+    QDir().mkpath(here);
+    QDir().mkpath(dir + "/docs");
+
+    struct Case {
+        const char* row;
+        QString word;
+        QString expected;
+    } cases[] = {
+        {"windows_document_path", win::fromHost(dir + "/docs/my essay.doc"), dir + "/docs/my essay.doc"},
+        {"chinese_document_path", win::fromHost(dir + "/docs/练习.doc"), dir + "/docs/练习.doc"},
+        {"option_with_value", "--accept=socket,host=127.0.0.1,port=2002;urp;",
+         here + "/--accept=socket,host=127.0.0.1,port=2002;urp;"},
+        {"short_option", "-p", here + "/-p"},
+        {"registered_word_again", "--web", here + "/--web"},
+        {"tab_then_option", "x.doc\t--accept=socket", "x.doc\t--accept=socket"},
+        {"quote_then_option", "x\" --accept=socket \"y.doc", "x\" --accept=socket \"y.doc"},
+        {"newline_then_option", "x.doc\n--headless", "x.doc\n--headless"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(dir + "/argv");
+        QProcess p;
+        p.setWorkingDirectory(here);
+        p.start(wrapper, {c.word});
+        ASSERT_TRUE(p.waitForFinished(10000)) << c.row;
+        EXPECT_EQ(p.exitCode(), 0) << c.row << ": " << p.readAllStandardError().toStdString();
+        QStringList argv;
+        for (const QByteArray& a : ReadAll(dir + "/argv").split('\0'))
+            argv << QString::fromUtf8(a);
+        argv.removeLast();
+        EXPECT_EQ(argv, (QStringList{"--web", c.expected})) << c.row;
+    }
+}

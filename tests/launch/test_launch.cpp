@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         DocCase{"word", 6, "WINWORD.EXE", "6002", "作文.doc", "x.doc", "作文.doc"},
         DocCase{"word_para1_without_extension", 6, "WINWORD.EXE", "6002", "作文", "报告.doc", "报告.doc"},
         DocCase{"word_name_with_blank", 6, "WINWORD.EXE", "6002", "my essay.doc", "", "my essay.doc"},
+        DocCase{"word_name_with_leading_dash", 6, "WINWORD.EXE", "6002", "--accept=x.doc", "",
+                "--accept=x.doc"},
+        DocCase{"word_name_with_quote_like_text", 6, "WINWORD.EXE", "6002", "a 'b' c.doc", "", "a 'b' c.doc"},
         DocCase{"excel", 7, "EXCEL.EXE", "7002", "成绩.xls", "", "成绩.xls"},
         DocCase{"powerpoint_prefers_para2", 8, "POWERPNT.EXE", "8002", "a.ppt", "演示.ppt", "演示.ppt"},
         DocCase{"frontpage_falls_back_to_para1", 16, "FRONTPG.EXE", "16001", "index.htm", "", "index.htm"},
@@ -104,6 +107,26 @@ TEST_F(LaunchSoftware, UnscoredStepStartsTheProgramWithoutFile)
     EXPECT_EQ(waitForLines(dir + "/args"), QStringList{});
     EXPECT_TRUE(QFile::exists(dir + "/args"));
     EXPECT_EQ(RunContext().programs.ProgramToClose, QString("WINWORD.EXE"));
+    EXPECT_EQ(question.GetAnswer(), QString("1"));
+}
+
+// A scored file step that names no document (nothing in para1 and para2): the program
+// starts without one, as for a question without a scored file step.
+TEST_F(LaunchSoftware, StepWithoutDocumentNameStartsTheProgramWithoutFile)
+{
+    const QString program = fakeProgram("WINWORD.EXE", dir + "/args");
+    registerAppPath("WINWORD.EXE", program);
+    question.OperationType = 6;
+    RunContext().steps.StepInfos = {FileStep("6002", "", "")};
+
+    OpenSepcialOp(6, program, opFolder, &question);
+
+    ASSERT_TRUE(TStartApp::WaitForAll(3000));
+    EXPECT_TRUE(waitRunning("WINWORD.EXE", 3000));
+    EXPECT_EQ(waitForLines(dir + "/args"), QStringList{});
+    EXPECT_TRUE(QFile::exists(dir + "/args"));
+    EXPECT_TRUE(prompts->get().records.isEmpty());
+    EXPECT_TRUE(logged("TwebServer.OpenSepcialOp: the step names no document"));
     EXPECT_EQ(question.GetAnswer(), QString("1"));
 }
 

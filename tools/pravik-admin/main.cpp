@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ExecArguments.h"
 #include "OperationSoftware.h"
 #include "SiteSettings.h"
 #include "platform/WinInstall.h"
@@ -39,7 +40,11 @@ const char* const kUsage =
     "  exec [--instance KIND] PROGRAM [ARG...]\n"
     "                                run PROGRAM with Windows paths turned into host paths\n"
     "                                (what the registered wrappers do); KIND libreoffice\n"
-    "                                runs it as the exercise's private instance\n"
+    "                                runs it as the exercise's private instance. An ARG\n"
+    "                                after a registered program's own words (those of its\n"
+    "                                wrapper) is a file:\n"
+    "                                one starting with '-' (for KIND libreoffice: one that\n"
+    "                                is no absolute path) is passed as its absolute path\n"
     "  site [URL | --clear]          show, set or remove the school's website for every user\n"
     "                                of the PC, with the browser policies that let it open\n"
     "                                the exercise links without asking (as root)\n"
@@ -64,8 +69,22 @@ QString selfProgram()
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absoluteFilePath();
 }
 
+// The program commands of the registered roles, as their records keep them.
+QStringList registeredCommands()
+{
+    QStringList out;
+    for (const TSoftwareRole& r : SoftwareRoles()) {
+        const QString command = RegisteredProgram(r);
+        if (!command.isEmpty())
+            out << command;
+    }
+    return out;
+}
+
 // "exec": the wrappers' start. Replaces this process, so the client's record of the
-// started program (its pid and Windows name) stays true.
+// started program (its pid and Windows name) stays true. The words after the program's
+// registered ones come from whoever started the wrapper: each is passed on as one
+// argument and never as an option (CallerArguments).
 int execProgram(const QStringList& args)
 {
     QStringList rest = args;
@@ -76,9 +95,11 @@ int execProgram(const QStringList& args)
     }
     if (rest.isEmpty())
         return fail(QStringLiteral("exec needs a program"));
+    const int own = RegisteredWordCount(rest, registeredCommands());
     QString error;
     QStringList argv = QStringList{rest.first()} + PrepareInstance(instance, &error)
-        + HostArguments(rest.mid(1));
+        + HostArguments(rest.mid(1, own - 1))
+        + CallerArguments(rest.mid(own), instance == win::kOfficeInstanceKind, QDir::currentPath());
     if (!error.isEmpty())
         fail(error);
     std::vector<QByteArray> raw;
