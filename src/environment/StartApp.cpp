@@ -41,15 +41,14 @@ qintptr startExerciseProgram(const QString& verb, const QString& file, const Arg
                              qint64* pid)
 {
     RecordExerciseInstances();
+    // Journaled before the start, completed with the program's session after it: a kill
+    // in between leaves an entry that the recovery can finish.
+    const QString intent = RecordProgramStart(pathutil::ExtractFileName(file.trimmed()));
     qint64 started = 0;
     const qintptr r = ShellExecuteProgram(verb, file, arguments, show, &started);
     if (pid)
         *pid = started;
-    const win::ProcessGroup group = win::GetProcessGroup(started);
-    if (group.isValid())
-        journal::Record(
-            changekind::ProgramGroup,
-            ProgramGroupData(pathutil::ExtractFileName(file.trimmed()), group.id, group.leaderStart));
+    CompleteProgramStart(intent, started);
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ExecArguments.h"
+#include "OfficeFonts.h"
 #include "OperationSoftware.h"
 #include "SiteSettings.h"
 #include "platform/WinInstall.h"
@@ -271,6 +272,16 @@ int registerDefaults(bool replace)
             return fail(error);
         out() << role.role << ": " << program.join(QLatin1Char(' ')) << " (versions " << versions << ")\n";
     }
+    // The fonts the questions name, made once for every user of this prefix (the
+    // machine's, when the package is configured) instead of at each user's first
+    // office exercise.
+    QString fontsNote;
+    if (PrepareOfficeFonts(win::PrefixDir(), &fontsNote))
+        out() << "office fonts: " << win::PrefixDir() << "/fonts"
+              << (fontsNote.isEmpty() ? QString() : QStringLiteral(" (") + fontsNote + QLatin1Char(')'))
+              << '\n';
+    else
+        out() << "office fonts: not made: " << fontsNote << '\n';
     return 0;
 }
 
