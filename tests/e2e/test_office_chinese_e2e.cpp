@@ -136,8 +136,12 @@ protected:
         warmEnv.insert(QStringLiteral("PRAVIK_INSTANCE_DIR"), dir + QStringLiteral("/warm"));
         warmEnv.insert(QStringLiteral("HOME"), home);
         warm.setProcessEnvironment(warmEnv);
-        warm.start(TestEnv::prefixDir() + QStringLiteral("/programs/WINWORD.EXE"),
-                   {QStringLiteral("--headless"), QStringLiteral("--terminate_after_init")});
+        // The suite's options as the administrator's own command: a wrapper passes what
+        // its caller gives as files.
+        warm.start(TestEnv::buildBinDir() + QStringLiteral("/pravik-admin"),
+                   {QStringLiteral("exec"), QStringLiteral("--instance"), QStringLiteral("libreoffice"),
+                    QStandardPaths::findExecutable(QStringLiteral("soffice")), QStringLiteral("--headless"),
+                    QStringLiteral("--terminate_after_init")});
         ASSERT_TRUE(warm.waitForFinished(120000));
         const QString xcu = TestEnv::prefixDir()
             + QStringLiteral("/profiles/libreoffice/user/registrymodifications.xcu");

@@ -84,6 +84,9 @@ TEST(AdminWrapper, CallersWordsAreFilesNeverOptions)
         {"office_macro_url", true, "macro:///Standard.Module1.Run", "/cwd/macro:/Standard.Module1.Run"},
         {"office_relative_name", true, "a.doc", "/cwd/a.doc"},
         {"office_document_on_a_drive", true, "D:\\a.doc", drive + "/a.doc"},
+        {"office_switch_of_the_early_instance", true, "--norestore", "--norestore"},
+        {"office_switch_with_a_value", true, "--nologo=x", "/cwd/--nologo=x"},
+        {"early_instance_switch_of_another_program", false, "--nodefault", "/cwd/--nodefault"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CallerArguments({c.word}, c.office, QStringLiteral("/cwd")), QStringList{c.out}) << c.row;

@@ -477,6 +477,8 @@ TEST_F(Download, AddressesOfTheLaunchDataOfAnotherSiteAreRefused)
         RunContext().site.AllowedOrigins.clear();
         EXPECT_EQ(ok, c.fetched);
         EXPECT_EQ(hostFile(run.web->DownloadDir + QStringLiteral("\\Paper.xml")), c.fetched);
+        // The folder is named by the second: the next row may get the same one.
+        QDir(win::toHost(run.web->DownloadDir)).removeRecursively();
         if (c.fetched)
             continue;
         ASSERT_EQ(run.reports.size(), 1);

@@ -18,5 +18,7 @@ int RegisteredWordCount(const QStringList& words, const QStringList& registeredC
 // (it starts with '-') becomes the absolute path of a file of that name in
 // currentDir; for the office suite (officeSuite) every word that is not an absolute
 // host path does, since the suite also reads URLs (macro:, vnd.sun.star.script:,
-// slot:) as commands.
+// slot:) as commands. The suite's switches of the client's own early start (--nodefault,
+// --nologo, --norestore) and of a warm-up (--headless, --terminate_after_init), which take
+// no value and name no file, pass as they are.
 QStringList CallerArguments(const QStringList& callerWords, bool officeSuite, const QString& currentDir);
