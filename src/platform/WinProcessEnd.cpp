@@ -24,18 +24,10 @@ namespace win {
 
 namespace {
 
-QByteArray readProcFile(qint64 pid, const char* what)
-{
-    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(what)));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    return f.readAll();
-}
-
 // The real user id of a process, -1 when it is gone.
 qint64 ownerOf(qint64 pid)
 {
-    for (const QByteArray& line : readProcFile(pid, "status").split('\n')) {
+    for (const QByteArray& line : detail::ReadProcFile(pid, "status").split('\n')) {
         if (line.startsWith("Uid:")) {
             bool ok = false;
             const qint64 uid = line.mid(4).simplified().split(' ').value(0).toLongLong(&ok);
@@ -212,7 +204,7 @@ bool carriesInstance(qint64 pid, const QByteArray& entry, const ProcessMark& run
 {
     if (!ownProcess(pid) || ownerOf(pid) != run.owner || detail::ProcessStartTime(pid) < run.start)
         return false;
-    const QList<QByteArray> environment = readProcFile(pid, "environ").split('\0');
+    const QList<QByteArray> environment = detail::ReadProcFile(pid, "environ").split('\0');
     return environment.contains(entry);
 }
 

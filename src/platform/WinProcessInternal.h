@@ -57,4 +57,8 @@ QString hostOfPath(const QString& path, const QString& baseWin);
 QString resolveProgram(const QString& program, const QString& baseWin);
 QString windowsBaseName(const QString& path);
 
+// A file of /proc/<pid>/ ("stat", "status", "environ"), whole; empty when the process is
+// gone or the file cannot be read.
+QByteArray ReadProcFile(qint64 pid, const char* what);
+
 } // namespace win::detail

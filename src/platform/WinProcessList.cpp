@@ -121,13 +121,7 @@ void removeStaleRecords()
     }
 }
 
-} // namespace detail
-
-namespace {
-
-// ---- /proc -------------------------------------------------------------------
-
-QByteArray readProcFile(qint64 pid, const char* what)
+QByteArray ReadProcFile(qint64 pid, const char* what)
 {
     QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(what)));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -135,13 +129,19 @@ QByteArray readProcFile(qint64 pid, const char* what)
     return f.readAll();
 }
 
+} // namespace detail
+
+namespace {
+
+// ---- /proc -------------------------------------------------------------------
+
 } // namespace
 
 namespace detail {
 
 char processState(qint64 pid)
 {
-    const QByteArray stat = readProcFile(pid, "stat");
+    const QByteArray stat = detail::ReadProcFile(pid, "stat");
     const int close = stat.lastIndexOf(')');
     if (close < 0 || close + 2 >= stat.size())
         return 0;
@@ -152,7 +152,7 @@ quint64 ProcessStartTime(qint64 pid)
 {
     if (pid <= 0)
         return 0;
-    const QByteArray stat = readProcFile(pid, "stat");
+    const QByteArray stat = detail::ReadProcFile(pid, "stat");
     const int close = stat.lastIndexOf(')');
     if (close < 0)
         return 0;
